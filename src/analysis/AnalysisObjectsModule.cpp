@@ -88,7 +88,7 @@ void Evaluate(TScriptStabilityPoints& AObject, TGeometry& AHull, double ADisplac
   if (Heels.Count() < 2) throw Exception("PointsOfInterest.Evaluate - At least two heel angles are needed");
   IHydrostatics& Body = HullBody(AHull);
   if (SinksUnder(Body, ADisplacement))
-    throw Exception("PointsOfInterest.Evaluate - " + AHull.GetName() + " sinks in the condition");
+    throw Exception("PointsOfInterest.Evaluate - " + SinksMessage(AHull.GetName()));
   // The balance at each heel, free in trim, without a console line per position.
   THydrostaticsBalance Balance;
   Balance.SetLogging({});

@@ -13,6 +13,7 @@
 #include "foundation/Console.h"
 #include "foundation/Formatting.h"
 #include "foundation/ValueLists.h"
+#include "hydrostatics/HydrostaticsBalance.h"
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "kernel/Curve.h"
 #include "model/GeometryClasses.h"
@@ -38,8 +39,8 @@ public:
                               TIntactStabilityCalculation Calculation(AList);
                               Calculation.InitialiseConditions();
                               if (!Calculation.Solved())
-                                throw Exception("Free floating stability - " + Calculation.Hull()->GetName() +
-                                                " sinks in the condition");
+                                throw Exception("Free floating stability - " +
+                                                SinksMessage(Calculation.Hull()->GetName()));
                               Calculation.CalculateGZCurve();
                               Calculation.FillGZTable(AGrid);
                               const THydrostaticsSummary& S = Calculation.InitialCondition()->Hydrostatics();

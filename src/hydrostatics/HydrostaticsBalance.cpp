@@ -140,11 +140,23 @@ struct TClearOnExit {
 // ---------------------------------------------------------------------------------------------
 // Sinkage at a fixed attitude
 
-bool SinksUnder(IHydrostatics& Body, double Displacement) {
+namespace {
+
+double VolumeToTop(IHydrostatics& Body) {
   TMPlane plane = WaterplaneAtDraught(0);
   plane.Offset = Body.EvaluateImmersionLimits(plane).Max;
-  return !(DisplacementToVolume(Displacement) <= Body.EvaluateVolume(plane).Volume);
+  return Body.EvaluateVolume(plane).Volume;
 }
+
+} // namespace
+
+bool SinksUnder(IHydrostatics& Body, double Displacement) {
+  return !(DisplacementToVolume(Displacement) <= VolumeToTop(Body));
+}
+
+double DisplacementToTop(IHydrostatics& Body) { return VolumeToDisplacement(VolumeToTop(Body)); }
+
+std::string SinksMessage(const std::string& AHullName) { return AHullName + " sinks in the condition"; }
 
 THydrostaticsSummary TQuickFloat::Float(IHydrostatics& ABody, double AVolume,
                                         TMPlane& AWaterplane) {

@@ -61,6 +61,11 @@ THydrostaticsSummary FloatAtDisplacement(IHydrostatics& Body, TMPlane& Waterplan
 // Whether a displacement is more than the whole body displaces (or is not a number): such a
 // weight sinks the body at any attitude, and no balance is to be searched for it.
 bool SinksUnder(IHydrostatics& Body, double Displacement);
+// What the whole body displaces, up to its top, at the water density.
+double DisplacementToTop(IHydrostatics& Body);
+// What every calculation says of a hull asked to carry more than it can: "<hull> sinks in the
+// condition".
+std::string SinksMessage(const std::string& AHullName);
 
 enum THydrostaticsBalanceIteration : uint8_t { hbiDisplacement, hbiTrim, hbiHeel, hbiFinal };
 using THydrostaticsBalanceIterations = TSmallSet<THydrostaticsBalanceIteration>;

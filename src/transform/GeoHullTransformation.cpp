@@ -11,12 +11,14 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/PlatformServices.h"
+#include "hydrostatics/representation/HullRepresentation.h"
 #include "kernel/Plane.h"
 #include "model/GeometryList.h"
 #include "model/GeometryMessages.h"
 #include "model/GeometrySnapInfo.h"
 #include "model/operations/OperationUpdate.h"
 #include "transform/McNaullTransformation.h"
+#include "transform/VariationReach.h"
 #include "view3d/OpenGLView.h"
 
 namespace hulvane {
@@ -485,6 +487,11 @@ void TGeoHullTransformation::FinishVolumetricChange(bool ANotConverged, const TT
 
 namespace {
 
+void CheckCanCarry(const TGeoHullFormState& AState, double ADisplacement) {
+  if (THullRepresentation* R = AState.Geometry().GetHullRepresentation())
+    CheckVariationCanCarry(*R, AState.SectionArea(), AState.Geometry().GetName(), ADisplacement);
+}
+
 std::string VolumetricHistory(const TGeoHullFormState& S, double ANewDisplacement, double ANewLCB, double ANewPMB,
                               double ANewXMid, THullTransformationConstraints Constraints) {
   std::string Text = "Change ";
@@ -506,6 +513,7 @@ void TGeoHullTransformation::ChangeVolumetricDistributionLackenby(double ANewDis
                                                                   THullTransformationConstraints Constraints) {
   TGeoHullFormState* Current = CurrentState();
   if (Current == nullptr) return;
+  if (Constraints.Contains(tcDisplacement)) CheckCanCarry(*Current, ANewDisplacement);
   FIterationState.reset();
   const std::string Name = VolumetricHistory(*Current, ANewDisplacement, ANewLCB, ANewPMB, ANewXMid, Constraints);
   THullTransformation Transformation(Current->Summary());
@@ -519,6 +527,7 @@ void TGeoHullTransformation::ChangeVolumetricDistributionMcNaull(double ANewDisp
                                                                  double ANewPMB, double ANewXMid) {
   TGeoHullFormState* Current = CurrentState();
   if (Current == nullptr) return;
+  CheckCanCarry(*Current, ANewDisplacement);
   FIterationState.reset();
   const std::string Name = VolumetricHistory(*Current, ANewDisplacement, ANewLCB, ANewPMB, ANewXMid,
                                              {tcDisplacement, tcLCB, tcPMB, tcXMid});

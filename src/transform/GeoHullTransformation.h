@@ -199,7 +199,8 @@ public:
   // Every change checks the hull it makes (HullStateFault): a hull that fails raises "<change>
   // was refused: <fault>" and the history stays as it was. A variation that stops without meeting
   // its targets keeps nothing either: "The target was not met: displacement <asked> asked,
-  // <reached> reached" (and the LCB likewise).
+  // <reached> reached" (and the LCB likewise). A displacement no variation can reach is refused
+  // before any step with "<hull> sinks in the condition: ..." (CheckVariationCanCarry).
   void ChangeVolumetricDistributionLackenby(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
                                             THullTransformationConstraints Constraints);
   void ChangeVolumetricDistributionMcNaull(double ANewDisplacement, double ANewLCB, double ANewPMB,

@@ -46,6 +46,13 @@ ROWS = [
     ("unreachable displacement, default rule", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0 * 1.8)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
      r"\d+\.\d{3} reached in table\.cmd Line 6", None),
+    # Ten times the displacement: more than the ship displaces up to its top, and than any fuller
+    # spread of its sections: refused before any trial as a condition too heavy for it. What it
+    # says the ship displaces whole is measured here on its drawing (below).
+    ("a displacement the ship sinks under", "cnship.geo", 2.4,
+     "Objects.ExportDxf(\"original.dxf\")\nT.ChangeHydrostatics(D0 * 10)",
+     r"Error: CNHullTransformation\.ChangeHydrostatics - Hull sinks in the condition: displacement "
+     r"(?P<asked>\d+\.\d{3}) asked, it displaces (?P<top>\d+\.\d{3}) up to its top in table\.cmd Line 7", None),
     ("LCB beyond the hull", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0, X0 + 1000)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The LCB must lie within the waterline, between X "
      r"-?\d+\.\d{3} and \d+\.\d{3} \(\d+\.\d{3} asked\) in table\.cmd Line 6", None),
@@ -130,6 +137,18 @@ def run_row(hulvane, documents, workdir, row):
         found = [i for i, line in enumerate(output) if re.fullmatch(refusal, line)]
         if not found:
             failures.append(f"no console line matches: {refusal}")
+        elif "top" in re.compile(refusal).groupindex:
+            # What the hull displaces up to its top, against its drawing integrated whole: as a
+            # multiple of the displacement at the draught (a tenth of what was asked), so that the
+            # water's density drops out.
+            match = re.fullmatch(refusal, output[found[0]])
+            hull = faces(os.path.join(folder, "original.dxf"))[0]
+            whole, wet = body(hull, 1e6)[0], body(hull, draught)[0]
+            said = float(match["top"]) / (float(match["asked"]) / 10)
+            print(f"{name}: {said:.4f} times its displacement up to its top, {whole / wet:.4f} measured")
+            if abs(said - whole / wet) > 0.005 * whole / wet:
+                failures.append(f"up to its top it displaces {said:.4f} times its displacement, "
+                                f"measured {whole / wet:.4f}")
         states = [i for i, line in enumerate(output) if line.startswith("Transformation state: ")]
         # Every state announced comes before the refused line's, and the last is a kept one.
         if found and states and states[-1] > found[0]:

@@ -370,6 +370,50 @@ TEST_F(HullTransformationDocument, ARefusedChangeLeavesTheHistory) {
   EXPECT_EQ(Op->CurrentStateIndex(), 1);
 }
 
+// A displacement more than the whole hull displaces up to its top (its box sections reach 10 with
+// the water at 5: twice what it displaces at its draught, measured here by trapezoids) and more
+// than any fuller spread of its sections reaches is refused before any step, by either rule, with
+// what the floating calculations say of too heavy a condition, naming the hull, what was asked and
+// what the hull displaces whole; the history stays as it was.
+TEST_F(HullTransformationDocument, ADisplacementNoVariationCanCarrySinksTheHull) {
+  AddHull(FineEndedHull(100, 40, 60), "Barge");
+  auto* Op = Start();
+  const double Whole = 2 * MeasuredDisplacement(*FineEndedHull(100, 40, 60));
+  const double Asked = 2.2 * Op->CurrentState()->Displacement();
+  const std::string Start = Format("Barge sinks in the condition: displacement %0.3f asked, it displaces ", Asked);
+  const std::vector<std::function<void()>> Changes{
+      [&] { Op->ChangeVolumetricDistributionLackenby(Asked, 50, 20, 50, {tcDisplacement}); },
+      [&] { Op->ChangeVolumetricDistributionMcNaull(Asked, 50, 20, 50); }};
+  for (const auto& Change : Changes) {
+    try {
+      Change();
+      ADD_FAILURE() << "not refused";
+    } catch (const Exception& E) {
+      const std::string Text = E.what();
+      ASSERT_EQ(0u, Text.find(Start)) << Text;
+      EXPECT_EQ(" up to its top", Text.substr(Text.size() - 14)) << Text;
+      EXPECT_NEAR(std::stod(Text.substr(Start.size())), Whole, 1e-3 * Whole) << Text;
+    }
+    EXPECT_EQ(Op->States().Count(), 1);
+    EXPECT_EQ(Op->CurrentStateIndex(), 0);
+  }
+  EXPECT_TRUE(Headless.Messages.empty());
+}
+
+// Above the top alone is no reason to refuse: a hull floating near its top (at 9.5 of 10, its Cp
+// about 0.7) can be filled out beyond what it displaces whole, and the variation meets the target.
+TEST_F(HullTransformationDocument, AHullNearItsTopCanBeFilledOutBeyondItsWholeDisplacement) {
+  TGeoPList* High = AddHull(FineEndedHull(100, 40, 60), "High");
+  High->SetDesignDraught(9.5);
+  auto* Near = Start();
+  const double Displacement = Near->CurrentState()->Displacement();
+  ASSERT_GT(1.2 * Displacement, 10 / 9.5 * Displacement);
+  Near->ChangeVolumetricDistributionLackenby(1.2 * Displacement, 50, 20, 50, {tcDisplacement});
+  ASSERT_EQ(Near->States().Count(), 2);
+  EXPECT_NEAR(MeasuredDisplacement(SectionsOf(*Near->CurrentState())) * 9.5 / HullDraught, 1.2 * Displacement,
+              2e-3 * Displacement);
+}
+
 TEST_F(HullTransformationDocument, TheSectionAreaChartShowsTheParentAloneWithItsMarkers) {
   AddHull(FineEndedHull(100, 40, 60));
   std::vector<std::pair<std::string, TColor>> Plotted;

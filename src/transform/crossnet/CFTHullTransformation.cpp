@@ -26,6 +26,7 @@
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
+#include "transform/VariationReach.h"
 #include "transform/crossnet/CFTParallelMiddleBody.h"
 #include "transform/crossnet/CFTTransformation.h"
 
@@ -111,6 +112,7 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   for (int I = 0; I < AList.Count(); ++I) {
     TGeometry* G = AList.GetObject(I);
     if (!G->Selected()) continue;
+    if (FHullName.empty()) FHullName = G->GetName();
     if (auto* S = dynamic_cast<TGeoCNSurface*>(G)) {
       FOriginalSurfaces.Add(&S->Surface());
       FDraught = S->GetDesignDraught();
@@ -642,6 +644,13 @@ bool TCFTHullTransformation::EndDrag(const TMVector& ADelta) {
   return true;
 }
 
+void TCFTHullTransformation::CheckCanCarry(double ADisplacement) {
+  TCFTTransformationState* State = FTransformation->CurrentState();
+  THullRepresentation* R = State != nullptr ? State->Representation() : nullptr;
+  TSectionsSummary* Sections = R != nullptr ? R->SectionArea() : nullptr;
+  if (Sections != nullptr) CheckVariationCanCarry(*R, *Sections, FHullName, ADisplacement);
+}
+
 std::string TCFTHullTransformation::HydrostaticsChangeName(double ANewDisplacement, double ANewLCB, double ANewPMB,
                                                            double ANewXMid, TCFTHullTransformationConstraints AConstraints) {
   const double Displacement = Parameter("Displacement");
@@ -666,6 +675,7 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
   const THydrostaticsSummary Now = FTransformation->Hydrostatics();
   if (!std::isfinite(ANewDisplacement) || !(ANewDisplacement > 0))
     throw Exception(Format("The displacement must be greater than 0 (%0.3f asked)", ANewDisplacement));
+  CheckCanCarry(ANewDisplacement);
   if (AConstraints.Contains(tcLCB) && !(ANewLCB > Now.MinX && ANewLCB < Now.MaxX))
     throw Exception(Format("The LCB must lie within the waterline, between X %0.3f and %0.3f (%0.3f asked)", Now.MinX,
                            Now.MaxX, ANewLCB));

@@ -107,9 +107,11 @@ public:
   // The hull varied to the displacement and, as the constraints ask, the LCB, body length and
   // midship position; the variation makes its own states, named "Change " and what changed.
   // Targets outside the hull (an LCB or a body beyond its waterline, a displacement not above 0)
-  // are refused before any trial. A variation that ends without meeting its targets within the
-  // tolerances, or stops on its way, leaves no state: it raises "The target was not met:
-  // displacement <asked> asked, <reached> reached" (and the LCB likewise). True otherwise.
+  // are refused before any trial, and so is a displacement the hull cannot carry ("<hull> sinks
+  // in the condition: displacement <asked> asked, it displaces <top> up to its top"). A variation
+  // that ends without meeting its targets within the tolerances, or stops on its way, leaves no
+  // state: it raises "The target was not met: displacement <asked> asked, <reached> reached" (and
+  // the LCB likewise). True otherwise.
   bool ChangeHydrostatics(double ANewDisplacement, double ANewLCB, double ANewPMB, double ANewXMid,
                           TCFTHullTransformationConstraints AConstraints);
   // The name a hydrostatic change gives its state.
@@ -214,8 +216,14 @@ private:
   // hosts the state gives back as they were come back as they were.
   void RestoreDependentCurves(TCFTTransformationState& AState);
 
+  // Raises the sinks message for a displacement no variation of the current hull can reach: more
+  // than it displaces up to its top and than the prism of its largest section over its length.
+  void CheckCanCarry(double ADisplacement);
+
   std::unique_ptr<TCFTTransformationManager> FTransformation;
   TCNNodeList FOriginalSurfaces;
+  // The entity the transformation started on, for its messages.
+  std::string FHullName;
   std::vector<TDependentCurve> FDependentCurves;
   // The curves (serial ids) the merge under way gave back as they were, beads at their addresses.
   std::set<uint64_t> FRestoredCurves;

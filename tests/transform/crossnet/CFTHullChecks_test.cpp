@@ -85,6 +85,14 @@ TEST(CFTHullChecks, ARefusedChangeLeavesTheStateBeforeItAndTheDocumentAsItWas) {
        [](TCFTHullTransformation& T) {
          return Format("The target was not met: displacement %0.3f asked, ", 3 * T.Parameter("Displacement"));
        }},
+      // Ten times the displacement: more than the hull displaces up to its top and than the prism
+      // of its largest section, refused before any trial as too heavy a condition is.
+      {"a displacement the hull sinks under", dhBulbousShip, Nothing,
+       [](TCFTHullTransformation& T) { T.ChangeHydrostatics(10 * T.Parameter("Displacement"), 0, 0, 0, {}); },
+       [](TCFTHullTransformation& T) {
+         return Format("Hull sinks in the condition: displacement %0.3f asked, it displaces ",
+                       10 * T.Parameter("Displacement"));
+       }},
       {"a negative GeoSim factor", dhBulbousShip, Nothing, [](TCFTHullTransformation& T) { T.GeoSimScale(-1); },
        [](TCFTHullTransformation&) { return Text("The GeoSim scale factor must be greater than 0 (-1.000 asked)"); }},
   };
