@@ -51,7 +51,9 @@ hulvane_install_peers "$root/build/peers" || exit 1
 phase_end
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# Every allocation records its stack for the report of a later fault; ten frames name the caller
+# well enough and cost a tenth less time than the default thirty in the generator tests.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 # The software renderer's worker threads can crash the leak checker's thread suspension at exit;

@@ -299,14 +299,17 @@ double TLUDecomposition::Decompose(const TZtMatrix& AMatrix) {
   if (FDecomposition) throw Exception("TLUDecomposition.Decompose - Matrix already decomposed");
   if (AMatrix.M() != AMatrix.N()) throw Exception("TLUDecomposition.Decompose - Matrix must be square");
   FDecomposition = CopyMatrix(AMatrix);
-  TZtMatrix& A = *FDecomposition;
-  const int N = A.M();
+  TZtMatrix& M = *FDecomposition;
+  const int N = M.M();
+  // Row-major, rows and columns from 1; every index below stays within 1..N.
+  double* const Data = M.FData.data();
+  const auto A = [Data, N](int I, int J) -> double& { return Data[size_t(I - 1) * N + (J - 1)]; };
   FIndx.assign(size_t(N), 0);
   std::vector<double> Scale(size_t(N) + 1);
   double Parity = 1.0;
   for (int I = 1; I <= N; ++I) {
     double Big = 0;
-    for (int J = 1; J <= N; ++J) Big = std::max(Big, std::abs(A.GetElement(I, J)));
+    for (int J = 1; J <= N; ++J) Big = std::max(Big, std::abs(A(I, J)));
     if (Big == 0.0) {
       FSingular = true;
       return 0.0;
@@ -315,16 +318,16 @@ double TLUDecomposition::Decompose(const TZtMatrix& AMatrix) {
   }
   for (int J = 1; J <= N; ++J) {
     for (int I = 1; I < J; ++I) {
-      double Sum = A.GetElement(I, J);
-      for (int K = 1; K < I; ++K) Sum -= A.GetElement(I, K) * A.GetElement(K, J);
-      A.SetElement(I, J, Sum);
+      double Sum = A(I, J);
+      for (int K = 1; K < I; ++K) Sum -= A(I, K) * A(K, J);
+      A(I, J) = Sum;
     }
     double Big = 0;
     int IMax = 0;
     for (int I = J; I <= N; ++I) {
-      double Sum = A.GetElement(I, J);
-      for (int K = 1; K < J; ++K) Sum -= A.GetElement(I, K) * A.GetElement(K, J);
-      A.SetElement(I, J, Sum);
+      double Sum = A(I, J);
+      for (int K = 1; K < J; ++K) Sum -= A(I, K) * A(K, J);
+      A(I, J) = Sum;
       const double Candidate = Scale[I] * std::abs(Sum);
       if (Candidate > Big) {
         Big = Candidate;
@@ -339,18 +342,18 @@ double TLUDecomposition::Decompose(const TZtMatrix& AMatrix) {
     }
     if (IMax != J) {
       for (int K = 1; K <= N; ++K) {
-        const double T = A.GetElement(IMax, K);
-        A.SetElement(IMax, K, A.GetElement(J, K));
-        A.SetElement(J, K, T);
+        const double T = A(IMax, K);
+        A(IMax, K) = A(J, K);
+        A(J, K) = T;
       }
       Parity = -Parity;
       Scale[IMax] = Scale[J];
     }
     FIndx[J - 1] = IMax;
-    if (A.GetElement(J, J) == 0.0) A.SetElement(J, J, 1e-20);
+    if (A(J, J) == 0.0) A(J, J) = 1e-20;
     if (J < N) {
-      const double F = 1.0 / A.GetElement(J, J);
-      for (int I = J + 1; I <= N; ++I) A.SetElement(I, J, A.GetElement(I, J) * F);
+      const double F = 1.0 / A(J, J);
+      for (int I = J + 1; I <= N; ++I) A(I, J) = A(I, J) * F;
     }
   }
   return Parity;
@@ -364,8 +367,10 @@ void TLUDecomposition::CheckRegular() const {
 
 std::unique_ptr<TZtMatrix> TLUDecomposition::BackSubstitition(const TZtMatrix& B) const {
   CheckRegular();
-  const TZtMatrix& A = *FDecomposition;
-  const int N = A.M();
+  const TZtMatrix& M = *FDecomposition;
+  const int N = M.M();
+  const double* const Data = M.FData.data();
+  const auto A = [Data, N](int I, int J) { return Data[size_t(I - 1) * N + (J - 1)]; };
   if (B.M() != N) throw Exception("TLUDecomposition.BackSubstitition - Right-hand side has the wrong number of rows");
   auto X = CopyMatrix(B);
   std::vector<double> Col(size_t(N) + 1);
@@ -377,15 +382,15 @@ std::unique_ptr<TZtMatrix> TLUDecomposition::BackSubstitition(const TZtMatrix& B
       double Sum = Col[Ip];
       Col[Ip] = Col[I];
       if (First != 0)
-        for (int J = First; J < I; ++J) Sum -= A.GetElement(I, J) * Col[J];
+        for (int J = First; J < I; ++J) Sum -= A(I, J) * Col[J];
       else if (Sum != 0.0)
         First = I;
       Col[I] = Sum;
     }
     for (int I = N; I >= 1; --I) {
       double Sum = Col[I];
-      for (int J = I + 1; J <= N; ++J) Sum -= A.GetElement(I, J) * Col[J];
-      Col[I] = Sum / A.GetElement(I, I);
+      for (int J = I + 1; J <= N; ++J) Sum -= A(I, J) * Col[J];
+      Col[I] = Sum / A(I, I);
     }
     for (int I = 1; I <= N; ++I) X->SetElement(I, C, Col[I]);
   }

@@ -46,6 +46,10 @@ public:
   void SaveToFile(const std::string& S) const;
 
 private:
+  // The decomposition's inner loops run over every element many times when large systems are
+  // solved (surface fitting); they read the rows directly instead of through the checked accessors.
+  friend class TLUDecomposition;
+
   std::vector<double> FData;
   int FM = 0;
   int FN = 0;

@@ -535,6 +535,7 @@ void TCNLoftCurveSegment::MakeDerived() {
   if (!FCurveD && FCurve->Count() >= 2) FCurveD = BSplineDerivativeCurve(*FCurve);
   if (FPoints) return;
   FPoints = std::make_unique<TCNLoftCurveRealisationPoints>();
+  FControlBox = LoftControlBox(*FCurve);
   if (FCurve->Count() == 0) return;
   std::unique_ptr<TArray> Greville = BSplineGrevilleAbscissae(*FCurve);
   if (!Greville || Greville->Count() == 0) return;
@@ -690,7 +691,7 @@ void TCNLoftCurveSegment::Intersect(const TMPlane& APlane, TCNIntersectionPoints
   }
   // The control points hold the whole curve; the realisation points can miss a crest between
   // them that a plane just below it still cuts.
-  const TMaxMin Hull = LoftControlBox(*FCurve);
+  const TMaxMin& Hull = FControlBox;
   if (LoftOutsideSplit(Hull, AEndSelection, AXSplit) || !PlaneIntersectsMaxMin(APlane, Hull, 0)) return;
   const TCNLoftCurveRealisationPoints& Points = *FPoints;
   for (int K = 0; K + 1 < Points.Count(); ++K) {

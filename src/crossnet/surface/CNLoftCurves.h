@@ -184,6 +184,9 @@ private:
   std::unique_ptr<TCurveAnalysis> FCurvature;
   TMaxMin FSize;
   std::unique_ptr<TCNLoftCurveRealisationPoints> FPoints;
+  // The control points' box, made with FPoints and valid while they are: every plane of a loft
+  // tests against it, so it is not gathered again per plane.
+  TMaxMin FControlBox;
 };
 
 class TCNLoftCurve : public TObject {
