@@ -40,6 +40,12 @@ ROWS = [
     ("negative body by parameter after a body", "cnship.geo", 2.4, "T.AddPMB(10)\nT.ChangeParameter(\"PMB\", -3)",
      r"Error: CNHullTransformation\.ChangeParameter - The length of the parallel middle body must be greater "
      r"than 0 \(-3\.000 asked\) in table\.cmd Line 7", None),
+    # The body's aft end moved behind the stern: the surface leaves the curves out that no longer
+    # meet (the body's keel, the stern's) with the faces they bounded, though what is left of the
+    # hull still floats with its body ends inside it; it was once kept and merged back.
+    ("body end behind the stern", "cnship.geo", 2.4, "T.AddPMB(10)\nT.ChangeParameter(\"PMBA\", -50)",
+     r"Error: CNHullTransformation\.ChangeParameter - Change of PMBA to -50\.000 was refused: its surface leaves "
+     r"out \w+ between \[.*\] - \[.*\] in table\.cmd Line 7", None),
     ("unreachable displacement, Lackenby", "cnship.geo", 2.4, "T.EndsRule(\"Lackenby\")\nT.ChangeHydrostatics(D0 * 1.8)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
      r"\d+\.\d{3} reached in table\.cmd Line 7", None),
