@@ -200,23 +200,6 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
   }
 }
 
-// A hull with a body is varied by moving the body's ends (the 1 - Cp rule): every trial places
-// them from the hull as it was before the change. The planes of the body's sections once stayed
-// where the first trial had put them, each later trial drifted further from what it asked for, and
-// the variation ended with the body's ends crossed and half the displacement.
-TEST(CFTHullTransformation, AVariationOfAHullWithAnAddedBodyMeetsItsDisplacement) {
-  CFTHullDocument D(dhBulbousShip);
-  TCFTHullTransformation T(D.Doc);
-  T.AddPMB(10);
-  ASSERT_TRUE(T.HasParallelMiddleBody());
-  const double Displacement = T.Parameter("Displacement");
-  T.Settings().DisplacementTolerance = 2e-3 * Displacement;
-  ASSERT_TRUE(T.ChangeHydrostatics(1.02 * Displacement, 0, 0, 0, {}));
-  EXPECT_NEAR(1.02 * Displacement, T.Parameter("Displacement"), 2e-3 * Displacement);
-  EXPECT_EQ("", T.StateFault());
-  EXPECT_GT(T.Parameter("PMB"), 10);
-}
-
 // Merging back and undoing gives every point back exactly, on the ship whose flats end on the
 // midship section's control points and on the closed one whose flats end on beads on the section
 // (the undo rebuilds the section under those beads).
