@@ -5,8 +5,9 @@ on a copy of a document. Every row ends either in the hull asked for or in a ref
   state is announced after the refused line's, no message of a solver's insides ("TZtBrent",
   "BSpline.FindSpan", "Value is outside of Bracket") reaches the user, and the document on disk
   is byte for byte as it was;
-- a kept change is merged back, saved and opened again, and the hull is drawn before and after;
-  both drawings are integrated here (dxf_hull) and the volume must have changed by the row's ratio;
+- a kept change is merged back, saved and opened again, and the hull is drawn before and after
+  (before: as a first change merged back left it, when the row draws that as base.dxf); both
+  drawings are integrated here (dxf_hull) and the volume must have changed by the row's ratio;
   the sections hanging on the hull without defining it keep their middles between their ends.
 
     crossnet_transformation_table.py HULVANE DOCUMENTS_FOLDER WORKDIR
@@ -40,6 +41,12 @@ ROWS = [
     ("negative body by parameter after a body", "cnship.geo", 2.4, "T.AddPMB(10)\nT.ChangeParameter(\"PMB\", -3)",
      r"Error: CNHullTransformation\.ChangeParameter - The length of the parallel middle body must be greater "
      r"than 0 \(-3\.000 asked\) in table\.cmd Line 7", None),
+    # The body's aft end moved behind the stern: the surface leaves the curves out that no longer
+    # meet (the body's keel, the stern's) with the faces they bounded, though what is left of the
+    # hull still floats with its body ends inside it; it was once kept and merged back.
+    ("body end behind the stern", "cnship.geo", 2.4, "T.AddPMB(10)\nT.ChangeParameter(\"PMBA\", -50)",
+     r"Error: CNHullTransformation\.ChangeParameter - Change of PMBA to -50\.000 was refused: its surface leaves "
+     r"out \w+ between \[.*\] - \[.*\] in table\.cmd Line 7", None),
     ("unreachable displacement, Lackenby", "cnship.geo", 2.4, "T.EndsRule(\"Lackenby\")\nT.ChangeHydrostatics(D0 * 1.8)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
      r"\d+\.\d{3} reached in table\.cmd Line 7", None),
@@ -63,6 +70,12 @@ ROWS = [
     # Lackenby's rule and meets the target.
     ("2 % more displacement, default rule", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0 * 1.02)", None, 1.02),
     ("GeoSim 1.1", "cnship.geo", 2.64, "T.GeoSimScale(1.1)", None, 1.1 ** 3),
+    # A body of 10 added and merged back (drawn as base.dxf), then 2 % more displacement by the
+    # 1 - Cp rule, which lengthens the body: its trials once drifted from the hull before them
+    # until the body's ends crossed ("664.978 reached").
+    ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),
     # The shallow hull's regions cannot move its LCB (their search once stopped on
     # "BSpline.FindSpan"): its ends are changed by Lackenby's rule and the LCB moves 0.5 forward.
     # Its bow face cannot be cut along the hull ("Decomposition Failed"), which makes every run on
@@ -161,7 +174,9 @@ def run_row(hulvane, documents, workdir, row):
         if run.returncode != kept_exit or errors:
             failures.append(f"exit code {run.returncode}, expected {kept_exit}; {errors}")
         else:
-            v0, x0 = body(faces(os.path.join(folder, "original.dxf"))[0], 2.4)
+            # A row that merged a first change back measures the second against that hull.
+            base = os.path.join(folder, "base.dxf")
+            v0, x0 = body(faces(base if os.path.exists(base) else os.path.join(folder, "original.dxf"))[0], 2.4)
             v1, x1 = body(faces(os.path.join(folder, "changed.dxf"))[0], draught)
             print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
             if abs(v1 / v0 - ratio) > 0.004 * ratio:

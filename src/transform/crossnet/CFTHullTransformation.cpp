@@ -26,6 +26,7 @@
 #include "hydrostatics/representation/HullRepresentation.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
+#include "model/TrackInfo.h"
 #include "transform/VariationReach.h"
 #include "transform/crossnet/CFTParallelMiddleBody.h"
 #include "transform/crossnet/CFTTransformation.h"
@@ -132,6 +133,7 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
     throw Exception("The Crossnet hull could not be copied for its transformation");
   FCarries.push_back({{}, [](const TMVector& V) { return V; }});
   for (const auto& [Pair, Where] : NearMisses()) FOriginalNearMisses.insert(Pair);
+  for (const auto& [Curve, What] : LeftOutPieces()) FOriginalLeftOut.insert(Curve);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
   for (int I = 0; I < Nodes.Count(); ++I)
     if (dynamic_cast<TCNCurve*>(Nodes.GetNode(I)) != nullptr) FOriginalCurves.insert(CFTBaseName(Nodes.GetNode(I)->Name()));
@@ -335,6 +337,33 @@ std::map<std::string, TMVector> TCFTHullTransformation::NearMisses() {
   return Result;
 }
 
+// The pieces of the hull's curves that its surface left out, by the curve's base name (a surface
+// that could not be made at all by its own), each with what is wrong.
+std::map<std::string, std::string> TCFTHullTransformation::LeftOutPieces() {
+  std::map<std::string, std::string> Result;
+  TCFTTransformationState* State = FTransformation->CurrentState();
+  if (State == nullptr || State->Store() == nullptr) return Result;
+  TTrackInfo& Info = State->Store()->Info();
+  TCNNodes& Nodes = State->Nodes();
+  const std::string Ignored = " ignored between ";
+  for (int I = 0; I < Nodes.Count(); ++I) {
+    auto* S = dynamic_cast<TCNSurface*>(Nodes.GetNode(I));
+    TObjectInfo* Messages = S != nullptr ? Info.GetObjectByReference(S) : nullptr;
+    if (Messages == nullptr) continue;
+    for (int K = 0; K < Messages->Count(); ++K) {
+      const std::string& Caption = Messages->GetItem(K)->Caption();
+      const size_t At = Caption.find(Ignored);
+      if (At != std::string::npos) {
+        const std::string Curve = CFTBaseName(Caption.substr(0, At));
+        Result.emplace(Curve, "its surface leaves out " + Curve + " between " + Caption.substr(At + Ignored.size()));
+      } else if (Caption.rfind("Atleast three", 0) == 0 || Caption == "Waggenspack Failed") {
+        Result.emplace("surface " + CFTBaseName(S->Name()), "its surface could not be made: " + Caption);
+      }
+    }
+  }
+  return Result;
+}
+
 // A transformation moves points, and nothing stops it from moving them past one another: a body
 // longer than the hull, an end shifted further than it is long or a negative body leave a hull
 // that folds over itself. Such a hull still has a volume; what gives it away is a section area
@@ -380,6 +409,10 @@ std::string TCFTHullTransformation::StateFault() {
                       XF, H.MinX, H.MaxX);
     }
   }
+  // A curve moved past the curves it met (a body's end beyond the stern) is left out of the surface,
+  // with the faces it bounded: the hull is broken although it still has a volume.
+  for (const auto& [Curve, What] : LeftOutPieces())
+    if (FOriginalLeftOut.count(Curve) == 0) return What;
   // Curves that now pass each other without meeting: the hull folded or came apart. Curves a change
   // made (the sections of a new body) have nothing to be compared with.
   for (const auto& [Pair, Where] : NearMisses()) {

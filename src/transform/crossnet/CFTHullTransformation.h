@@ -98,7 +98,7 @@ public:
   // stations out of order, a negative section area, a prismatic coefficient above 1, the ends of
   // its parallel middle body crossed or outside the hull's ends, or two of its curves that cross
   // (pass within a centimetre) without being connected where they did not when the
-  // transformation started.
+  // transformation started, or a curve its surface leaves out (that it did not leave out then).
   std::string StateFault();
   bool IsMonohull();
 
@@ -163,6 +163,7 @@ private:
   void DropStatesAfter(int APrevious);
   IConsoleInterface& Console();
   std::map<std::string, TMVector> NearMisses();
+  std::map<std::string, std::string> LeftOutPieces();
   TCNMonohullTopology* Monohull();
   void Changed();
 
@@ -228,8 +229,9 @@ private:
   // The curves (serial ids) the merge under way gave back as they were, beads at their addresses.
   std::set<uint64_t> FRestoredCurves;
   double FDraught = 1.0;
-  // The near misses of the hull as the transformation found it, and its curves (by base names).
-  std::set<std::string> FOriginalNearMisses, FOriginalCurves;
+  // The near misses of the hull as the transformation found it, its curves and the curves its
+  // surface left out (by base names).
+  std::set<std::string> FOriginalNearMisses, FOriginalCurves, FOriginalLeftOut;
   IConsoleInterface* FConsole = nullptr;
   bool FDragging = false;
 };

@@ -177,15 +177,17 @@ void TCFTPlane::Transform(const TMVector& AVector) {
   FTranslatedPlane = FPlane;
   FTranslatedPlane.Offset = FPlane.Offset + Dot(FPlane.Normal, AVector);
   FHasTransformation = true;
+  FExtracted = false;
 }
 
 void TCFTPlane::Transform(const TMPlane& APlane) {
   FTranslatedPlane = APlane;
   FHasTransformation = true;
+  FExtracted = false;
 }
 
 void TCFTPlane::ExtractTransformation() {
-  if (FHasTransformation) return;
+  if (FHasTransformation && !FExtracted) return;
   TMVector Sum;
   int N = 0;
   for (TVertex* V : FVertices) {
@@ -194,16 +196,21 @@ void TCFTPlane::ExtractTransformation() {
     Sum = vecmath::Add(Sum, CV->Translation());
     ++N;
   }
-  if (N > 0) Transform(Mul(Sum, 1.0 / N));
+  if (N > 0) {
+    Transform(Mul(Sum, 1.0 / N));
+    FExtracted = true;
+  }
 }
 
 void TCFTPlane::ResetTransformation() {
   FHasTransformation = false;
+  FExtracted = false;
   FTranslatedPlane = FPlane;
 }
 
 void TCFTPlane::AcceptTransformation() {
   FHasTransformation = false;
+  FExtracted = false;
   FPlane = FTranslatedPlane;
 }
 

@@ -122,7 +122,9 @@ public:
   // Moved parallel to itself by the vector.
   void Transform(const TMVector& AVector);
   void Transform(const TMPlane& APlane);
-  // The mean translation of the transformed vertices, unless a transformation is already set.
+  // The mean translation of the transformed vertices, unless a transformation was set by hand.
+  // One the vertices gave in an earlier pass is taken anew when they move again (a variation
+  // placing a body's ends at every trial from the hull before it), and kept when none of them moves.
   void ExtractTransformation();
   void ResetTransformation();
   void AcceptTransformation();
@@ -141,6 +143,7 @@ public:
 
 private:
   bool FHasTransformation = false;
+  bool FExtracted = false;
   TMPlane FPlane;
   TMPlane FTranslatedPlane;
   TVertices FVertices{nullptr};

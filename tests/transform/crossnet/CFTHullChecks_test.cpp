@@ -64,6 +64,12 @@ TEST(CFTHullChecks, ARefusedChangeLeavesTheStateBeforeItAndTheDocumentAsItWas) {
        [](TCFTHullTransformation& T) {
          return Format("Change of PMBA to %0.3f was refused: ", T.Parameter("PMBF") + 5);
        }},
+      // The aft end of a body moved behind the stern: the midship section leaves the hull and the
+      // surface leaves the stern's curves out with the faces they bounded; what is left of the hull
+      // still has a volume, its body ends lie within it, and it was once kept.
+      {"a body end behind the stern", dhBulbousShip, [](TCFTHullTransformation& T) { T.AddPMB(10); },
+       [](TCFTHullTransformation& T) { T.ChangeParameter("PMBA", -50); },
+       [](TCFTHullTransformation&) { return Text("Change of PMBA to -50.000 was refused: its surface leaves out "); }},
       {"a body longer than the hull", dhFormCurves, Nothing,
        [](TCFTHullTransformation& T) {
          T.ChangeHydrostatics(T.Parameter("Displacement"), 0, 1000, T.Parameter("XMid"), {tcPMB, tcXMid});

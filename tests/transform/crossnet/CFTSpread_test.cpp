@@ -178,6 +178,25 @@ TEST(CFTSpread, ApplyKeepsAPlaneTranslatedByAnEarlierStep) {
   EXPECT_FALSE(Plane->HasTransformation());
 }
 
+// A variation places the same vertices again at every trial: the plane they placed follows them to
+// where the trial puts them (it once stayed where the first trial had put it). One set by hand
+// keeps its place.
+TEST(CFTSpread, ApplyPlacesAPlaneAnewWhenItsVerticesMoveAgain) {
+  CFTSquare S;
+  S.SetEdgeTypes(etFreeform);
+  TCFTPlane* Plane = S.AddPlane({{0, 0, 1}, 0}, {0, 1});
+  S.P(0)->SetTransformation({0, 0, 2});
+  S.T.Apply();
+  EXPECT_DOUBLE_EQ(2, Plane->TranslatedPlane().Offset);
+  S.P(0)->SetTransformation({0, 0, 1});
+  S.T.Apply();
+  EXPECT_DOUBLE_EQ(1, Plane->TranslatedPlane().Offset);
+  Plane->Transform(TMPlane{{0, 0, 1}, 5});
+  S.P(0)->SetTransformation({0, 0, 3});
+  S.T.Apply();
+  EXPECT_DOUBLE_EQ(5, Plane->TranslatedPlane().Offset);
+}
+
 TEST(CFTSpread, AcceptedVerticesStartTheNextStepWhereTheyWent) {
   CFTSquare S;
   S.SetEdgeTypes(etFreeform);
