@@ -8,7 +8,6 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -44,31 +43,9 @@ QColor RibbonCategoryColour(std::string_view ACategory) {
   return QColor(100, 100, 110);
 }
 
-// A stand-in picture for an action without its own: a rounded tile in the colour of its category
-// with the caption's first letter.
+// A stand-in picture for an action without its own: a tile in the colour of its category.
 QPixmap RibbonStandInImage(std::string_view ACaption, std::string_view ACategory, int ASize) {
-  QPixmap Image(ASize, ASize);
-  Image.fill(Qt::transparent);
-  QPainter P(&Image);
-  P.setRenderHint(QPainter::Antialiasing);
-  const QColor Colour = RibbonCategoryColour(ACategory);
-  const double Inset = ASize / 16.0;
-  P.setPen(QPen(Colour.darker(140), std::max(1.0, ASize / 16.0)));
-  P.setBrush(Colour);
-  P.drawRoundedRect(QRectF(Inset, Inset, ASize - 2 * Inset, ASize - 2 * Inset), ASize / 6.0, ASize / 6.0);
-  QString Letter;
-  for (char C : ACaption)
-    if (std::isalnum(static_cast<unsigned char>(C))) {
-      Letter = QString(QChar(C)).toUpper();
-      break;
-    }
-  QFont Font = P.font();
-  Font.setBold(true);
-  Font.setPixelSize(std::max(8, ASize * 5 / 8));
-  P.setFont(Font);
-  P.setPen(Qt::white);
-  P.drawText(QRectF(0, 0, ASize, ASize), Qt::AlignCenter, Letter);
-  return Image;
+  return StandInImage(ACaption, RibbonCategoryColour(ACategory), ASize);
 }
 
 // A drop-down's picture: a small stack of menu lines.

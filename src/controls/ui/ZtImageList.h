@@ -1,7 +1,9 @@
 #pragma once
 // A list of equally sized images that buttons draw by index (toolbar, minibar, grid buttons).
+#include <string_view>
 #include <vector>
 
+#include <QColor>
 #include <QPixmap>
 
 class QPainter;
@@ -26,5 +28,9 @@ private:
   int FHeight;
   std::vector<QPixmap> FImages;
 };
+
+// A stand-in picture for a command without its own: a rounded tile of the colour with the
+// caption's first letter or digit in white.
+QPixmap StandInImage(std::string_view ACaption, const QColor& AColour, int ASize);
 
 } // namespace hulvane

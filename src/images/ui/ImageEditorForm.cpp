@@ -6,15 +6,15 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "controls/ui/Fileman.h"
 #include "controls/ui/FormSave.h"
 #include "controls/ui/ZtFrame.h"
+#include "controls/ui/ZtImageList.h"
 #include "controls/ui/ZtImageView.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/Exception.h"
 #include "foundation/PlatformServices.h"
 #include "images/planes/GImagePlane.h"
@@ -247,21 +247,18 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   resize(1090, 655);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
-  // Three rows of commands: the file and selection groups, the reorientation group, and the
-  // colour group, so that every command shows at the window's size.
-  FToolBar = new QToolBar(this);
-  FToolBar->setObjectName("FileSelectionBar");
-  FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  Layout->addWidget(FToolBar);
-  FToolBar2 = new QToolBar(this);
-  FToolBar2->setObjectName("ImageProcessingBar");
-  FToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  Layout->addWidget(FToolBar2);
-  FToolBar3 = new QToolBar(this);
-  FToolBar3->setObjectName("ColourBar");
-  FToolBar3->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  Layout->addWidget(FToolBar3);
-  FCurrentBar = FToolBar;
+  // The commands stand in one ribbon of four captioned groups; where the window is too narrow
+  // for them, the ribbon shrinks the groups from the right.
+  FRibbon = new TZtToolbar(this);
+  FRibbon->setObjectName("ZtToolbar1");
+  FLargeImages = std::make_unique<TZtImageList>(32, 32);
+  FMediumImages = std::make_unique<TZtImageList>(24, 24);
+  FSmallImages = std::make_unique<TZtImageList>(16, 16);
+  FRibbon->SetLargeImages(FLargeImages.get());
+  FRibbon->SetMediumImages(FMediumImages.get());
+  FRibbon->SetSmallImages(FSmallImages.get());
+  FRibbon->SetGradientBackground(true);
+  Layout->addWidget(FRibbon);
   auto* Splitter = new QSplitter(Qt::Horizontal, this);
   FPageControl = new TZtPageControl(Splitter);
   FPageControl->setObjectName("ImagePages");
@@ -292,7 +289,7 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
   FFileManager->OnOpenFile = [this](TCustomFileManager*, const std::string& AName) { OpenFile(AName); };
   FFileManager->OnMRUOpenFile = FFileManager->OnOpenFile;
 
-  // "File"
+  AddGroup("File", QColor(70, 110, 170));
   QAction* OpenAction = new QAction("&Open...", this);
   connect(OpenAction, &QAction::triggered, this, [this] {
     try {
@@ -302,54 +299,57 @@ TImageEditorForm::TImageEditorForm(TGeometryList* AGeometryList, QWidget* AParen
     }
     UpdateActions();
   });
-  FToolBar->addAction(OpenAction);
   FActions["&Open..."] = OpenAction;
-  // The Open button drops down the recent files below "Open..." itself.
+  // The Open button drops down "Open..." itself and the recent files below it.
   FOpenMenu = new QMenu(this);
   FOpenMenu->setObjectName("OpenPopupMenu");
   FOpenMenu->addAction(OpenAction);
   FOpenMenu->addSeparator();
   FOpenMenu->addAction("MRU");
-  if (auto* Button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(OpenAction))) {
-    Button->setMenu(FOpenMenu);
-    Button->setPopupMode(QToolButton::MenuButtonPopup);
-  }
+  AddButton(OpenAction, tbLargeSplitDropDown, FOpenMenu);
   FFileManager->SetPopUpMRUMenu(FOpenMenu);
   FFileManager->Loaded();
-  AddAction("&Save", [](TImageTabFrame& T) { T.Save(); });
-  AddAction("Save &As...", [](TImageTabFrame& T) { T.SaveAs(); });
+  // "Save As..." has no button of its own: the Save button drops it down.
+  FSaveMenu = new QMenu(this);
+  FSaveMenu->setObjectName("SavePopupMenu");
+  QAction* Save = MakeAction("&Save", [](TImageTabFrame& T) { T.Save(); });
+  FSaveMenu->addAction(Save);
+  FSaveMenu->addAction(MakeAction("Save &As...", [](TImageTabFrame& T) { T.SaveAs(); }));
+  AddButton(Save, tbLargeSplitDropDown, FSaveMenu);
   AddAction("Create Image Plane", [](TImageTabFrame& T) { T.GenerateImagePlane(); });
   QAction* Convert = new QAction("Image File Conversion...", this);
   connect(Convert, &QAction::triggered, this, [this] {
     TBatchImageConversion Conversion(this);
     Conversion.exec();
   });
-  FToolBar->addAction(Convert);
   FActions["Image File Conversion..."] = Convert;
+  AddButton(Convert, tbLargeButton);
   AddAction("New Tab From Selection", [](TImageTabFrame& T) { T.NewTabFromSelection(); });
-  FToolBar->addSeparator();
-  // "Selection"
+
+  AddGroup("Selection", QColor(50, 120, 140));
   AddAction("Select", [](TImageTabFrame& T) { T.Selection(); });
   AddAction("Crop", [](TImageTabFrame& T) { T.CropTool(); });
-  AddAction("Undo", [](TImageTabFrame& T) { T.Undo(); });
-  AddAction("Redo", [](TImageTabFrame& T) { T.Redo(); });
+  AddAction("Undo", [](TImageTabFrame& T) { T.Undo(); }, tbMediumButton);
+  AddAction("Redo", [](TImageTabFrame& T) { T.Redo(); }, tbMediumButton);
   AddAction("Delete Guides", [](TImageTabFrame& T) { T.DeleteGuidelines(); });
-  FCurrentBar = FToolBar2;
-  // "Reorientation"
-  AddAction("Rotate 90 Left", [](TImageTabFrame& T) { T.Editor().RotateAntiClockwise90(); });
-  AddAction("Flip Horizontal", [](TImageTabFrame& T) { T.Editor().FlipHorizontal(); });
-  AddAction("Rotate 90 Right", [](TImageTabFrame& T) { T.Editor().RotateClockwise90(); });
-  AddAction("Flip Vertical", [](TImageTabFrame& T) { T.Editor().FlipVertical(); });
+
+  AddGroup("Reorientation", QColor(60, 140, 80));
+  AddAction("Rotate 90 Left", [](TImageTabFrame& T) { T.Editor().RotateAntiClockwise90(); }, tbMediumButton);
+  AddAction("Flip Horizontal", [](TImageTabFrame& T) { T.Editor().FlipHorizontal(); }, tbMediumButton);
+  AddAction("Rotate 90 Right", [](TImageTabFrame& T) { T.Editor().RotateClockwise90(); }, tbMediumButton);
+  AddAction("Flip Vertical", [](TImageTabFrame& T) { T.Editor().FlipVertical(); }, tbMediumButton);
   AddAction("Free Rotate", [](TImageTabFrame& T) { T.Rotate(); });
   AddAction("Straighten Image", [](TImageTabFrame& T) { T.Straighten(); });
-  FCurrentBar = FToolBar3;
-  // "Process Colour"
+
+  AddGroup("Process Colour", QColor(170, 90, 40));
   AddAction("Invert Image", [](TImageTabFrame& T) { T.Editor().Invert(); });
   AddAction("Greyscale Image", [](TImageTabFrame& T) { T.Editor().Grayscale(); });
   AddAction("Threshold Image", [](TImageTabFrame& T) { T.Threshold(); });
   AddAction("Despeckle Image", [](TImageTabFrame& T) { T.Despeckle(); });
   AddAction("Thin Image", [](TImageTabFrame& T) { T.Editor().Thinning_Guo(); });
   AddAction("Brightness / Contrast", [](TImageTabFrame& T) { T.BrightnessContrast(); });
+  FRibbon->resize(1090, FRibbon->height());
+  FRibbon->Loaded();
 
   FPageControl->OnCaptionChange = [this](TZtPageControlModel*, TZtTabPageModel* Page, const std::string& Caption) {
     CaptionChanged(Page, Caption);
@@ -370,7 +370,14 @@ TImageEditorForm::~TImageEditorForm() {
   RemoveEditFrame();
 }
 
-QAction* TImageEditorForm::AddAction(const char* ACaption, const std::function<void(TImageTabFrame&)>& AEffect) {
+QAction* TImageEditorForm::AddAction(const char* ACaption, const std::function<void(TImageTabFrame&)>& AEffect,
+                                     TZtToolbarButtonType AType) {
+  QAction* A = MakeAction(ACaption, AEffect);
+  AddButton(A, AType);
+  return A;
+}
+
+QAction* TImageEditorForm::MakeAction(const char* ACaption, const std::function<void(TImageTabFrame&)>& AEffect) {
   auto* A = new QAction(ACaption, this);
   connect(A, &QAction::triggered, this, [this, AEffect] {
     if (TImageTabFrame* Tab = ActiveTab()) {
@@ -382,17 +389,46 @@ QAction* TImageEditorForm::AddAction(const char* ACaption, const std::function<v
     }
     UpdateActions();
   });
-  FCurrentBar->addAction(A);
   FActions[ACaption] = A;
   return A;
 }
 
-QWidget* TImageEditorForm::ActionButton(const std::string& ACaption) const {
-  QAction* A = Action(ACaption);
-  if (A == nullptr) return nullptr;
-  for (QToolBar* Bar : {FToolBar, FToolBar2, FToolBar3})
-    if (QWidget* W = Bar->widgetForAction(A)) return W;
-  return nullptr;
+void TImageEditorForm::AddGroup(const char* ACaption, const QColor& AColour) {
+  FCurrentGroup = new TZtToolbarGroup(FRibbon);
+  FCurrentGroup->setObjectName(QString::fromUtf8(ACaption));
+  FCurrentGroup->SetCaption(ACaption);
+  // The ribbon orders groups, and the buttons in them, by their places: each is made right of
+  // the one before.
+  FCurrentGroup->move(FGroupLeft, 0);
+  FGroupLeft += 10;
+  FButtonLeft = 0;
+  FGroupColour = AColour;
+}
+
+TZtToolbarButton* TImageEditorForm::AddButton(QAction* AAction, TZtToolbarButtonType AType, QMenu* ADropDown) {
+  std::string Caption = AAction->text().toStdString();
+  const std::string Key = Caption;
+  std::erase(Caption, '&');
+  const int Image = FLargeImages->Add(StandInImage(Caption, FGroupColour, 32));
+  FMediumImages->Add(StandInImage(Caption, FGroupColour, 24));
+  FSmallImages->Add(StandInImage(Caption, FGroupColour, 16));
+  auto* Button = new TZtToolbarButton(FCurrentGroup);
+  Button->SetButtonType(AType);
+  Button->SetImageIndex(Image);
+  Button->SetAltMediumImageIndex(Image);
+  Button->SetAltSmallImageIndex(Image);
+  Button->SetAutoCheck(false);
+  Button->SetDropDownMenu(ADropDown);
+  Button->SetAction(AAction);
+  Button->move(FButtonLeft, 0);
+  FButtonLeft += 10;
+  FButtons[Key] = Button;
+  return Button;
+}
+
+TZtToolbarButton* TImageEditorForm::ActionButton(const std::string& ACaption) const {
+  const auto It = FButtons.find(ACaption);
+  return It == FButtons.end() ? nullptr : It->second;
 }
 
 QAction* TImageEditorForm::Action(const std::string& ACaption) const {

@@ -2,13 +2,16 @@
 // The picture editor's window: one tab per picture (its viewer, its editor with undo and redo,
 // its file name and modified state, and the image plane it may be bound to), the editing
 // commands, and a panel at the right where the active tab's tool shows its frame.
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "controls/ZtToolbarLayout.h"
 #include "controls/ui/ZtTabPages.h"
 #include "images/editor/BitmapTools.h"
 #include "images/editor/PreviewTools.h"
@@ -17,14 +20,17 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
-class QToolBar;
 class QWidget;
 
 namespace hulvane {
 class TFileManager;
 class TGeometryList;
 class TZtFrameBase;
+class TZtImageList;
 class TZtImageView;
+class TZtToolbar;
+class TZtToolbarButton;
+class TZtToolbarGroup;
 } // namespace hulvane
 
 namespace hulvane::images {
@@ -117,17 +123,18 @@ public:
   QWidget* FramePanel() const { return FFramePanel; }
   // The frame shown in the panel, nullptr when none.
   TZtFrameBase* EditFrame() const { return FEditFrame; }
-  // The rows of command buttons: files and selection, reorientation, colour.
-  QToolBar* ToolBar() const { return FToolBar; }
-  QToolBar* ToolBar2() const { return FToolBar2; }
-  QToolBar* ToolBar3() const { return FToolBar3; }
-  // The button of the action of that caption, nullptr for none.
-  QWidget* ActionButton(const std::string& ACaption) const;
+  // The ribbon of the commands, in four captioned groups: "File", "Selection", "Reorientation"
+  // and "Process Colour".
+  TZtToolbar* Ribbon() const { return FRibbon; }
+  // The ribbon button of the action of that caption, nullptr for none.
+  TZtToolbarButton* ActionButton(const std::string& ACaption) const;
   // The action of the caption ("Crop", "Undo", ...), nullptr for an unknown one.
   QAction* Action(const std::string& ACaption) const;
   TFileManager& FileManager() const { return *FFileManager; }
   // The Open button's drop-down: "Open..." and the recent files.
   QMenu* OpenMenu() const { return FOpenMenu; }
+  // The Save button's drop-down: "Save" and "Save As...".
+  QMenu* SaveMenu() const { return FSaveMenu; }
   QStatusBar* StatusBar() const { return FStatusBar; }
 
   void SetFrameContainer(TImageTabFrame* Sender, TBitmapOperation* AOperation);
@@ -139,7 +146,13 @@ protected:
   void reject() override;
 
 private:
-  QAction* AddAction(const char* ACaption, const std::function<void(TImageTabFrame&)>& AEffect);
+  // An action on the active tab, and its button in the current group.
+  QAction* AddAction(const char* ACaption, const std::function<void(TImageTabFrame&)>& AEffect,
+                     TZtToolbarButtonType AType = tbLargeButton);
+  QAction* MakeAction(const char* ACaption, const std::function<void(TImageTabFrame&)>& AEffect);
+  // Starts the next captioned group of the ribbon, whose stand-in pictures take the colour.
+  void AddGroup(const char* ACaption, const QColor& AColour);
+  TZtToolbarButton* AddButton(QAction* AAction, TZtToolbarButtonType AType, QMenu* ADropDown = nullptr);
   void RemoveEditFrame();
   void CaptionChanged(TZtTabPageModel* ATabPage, const std::string& ACaption);
   TSetFrameContainer Handler();
@@ -147,11 +160,15 @@ private:
   TGeometryList* FGeometryList = nullptr; // not owned
   TZtPageControl* FPageControl = nullptr;
   QWidget* FFramePanel = nullptr;
-  QToolBar* FToolBar = nullptr;
-  QToolBar* FToolBar2 = nullptr;
-  QToolBar* FToolBar3 = nullptr;
-  QToolBar* FCurrentBar = nullptr; // where AddAction puts the next button
+  TZtToolbar* FRibbon = nullptr;
+  TZtToolbarGroup* FCurrentGroup = nullptr; // where AddAction puts the next button
+  QColor FGroupColour;
+  int FGroupLeft = 0;
+  int FButtonLeft = 0;
+  std::unique_ptr<TZtImageList> FLargeImages, FMediumImages, FSmallImages;
+  std::map<std::string, TZtToolbarButton*> FButtons;
   QMenu* FOpenMenu = nullptr;
+  QMenu* FSaveMenu = nullptr;
   QStatusBar* FStatusBar = nullptr;
   TFileManager* FFileManager = nullptr;
   TZtFrameBase* FEditFrame = nullptr;

@@ -8,6 +8,7 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtImageView.h"
 #include "controls/ui/ZtSpin.h"
+#include "controls/ui/ZtToolbar.h"
 #include "images/planes/GImagePlane.h"
 #include "images/PictureFiles.h"
 #include "images/ui/BatchImageConversion.h"
@@ -22,12 +23,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QMouseEvent>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -401,6 +402,143 @@ TEST(ImageEditorJourney, TheEditorFromTheRibbonConvertsPickedPicturesToBitmaps) 
     EXPECT_NEAR(RedOf(A.PixelColor(10, 10)), 230, 12);
   }
   fs::remove_all(In.parent_path());
+}
+
+// A click on a drop-down button's lower part, then on the item of that caption in the menu it
+// drops down.
+void ClickDropDownItem(TZtToolbarButton& AButton, const QString& AItem) {
+  QTest::mouseClick(&AButton, Qt::LeftButton, {}, QPoint(AButton.width() / 2, AButton.height() - 8));
+  QMenu* Menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return Menu != nullptr && Menu->isVisible();
+      },
+      3000))
+      << "the drop-down of " << AButton.Caption();
+  EXPECT_EQ(Menu, AButton.DropDownMenu());
+  QAction* Item = nullptr;
+  for (QAction* A : Menu->actions())
+    if (A->text().remove('&') == AItem) Item = A;
+  ASSERT_NE(Item, nullptr) << AItem.toStdString();
+  QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+}
+
+// The picture turned a quarter clockwise, worked out pixel by pixel.
+images::TBitmap TurnedClockwise(const images::TBitmap& A) {
+  images::TBitmap B(A.Height(), A.Width());
+  for (int Y = 0; Y < B.Height(); ++Y)
+    for (int X = 0; X < B.Width(); ++X) B.SetPixelColor(X, Y, A.PixelColor(Y, A.Height() - 1 - X));
+  return B;
+}
+
+// The editor from the main window's ribbon: a picture opened through its ribbon's Open drop-down,
+// turned with a medium button and inverted with a large one, saved under a new name through the
+// Save drop-down. The saved file holds the turned and inverted picture, and the window's picture
+// shows the four captioned groups with their buttons' pictures.
+TEST(ImageEditorJourney, TheEditorsRibbonOpensTurnsInvertsAndSavesAsAPicture) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_image_editor_ribbon_journey");
+  namespace fs = std::filesystem;
+  const fs::path Folder = fs::temp_directory_path() / ("hulvane_editor_ribbon_" + std::to_string(::getpid()));
+  fs::remove_all(Folder);
+  fs::create_directories(Folder);
+  // An asymmetric picture, so that a turn the wrong way or a flip shows.
+  images::TBitmap Original = Drawing();
+  for (int Y = 4; Y < 10; ++Y)
+    for (int X = 3; X < 18; ++X) Original.SetPixelColor(X, Y, RGBColor(200, 20, 20));
+  images::SavePictureFile((Folder / "scan.png").string(), Original);
+  std::string ScreenFile;
+  std::map<std::string, QRect> GroupRects, ButtonRects;
+  std::map<std::string, int> TileSizes; // the picture's size of the kind each button is shown as
+  {
+    TModalAnswers Answers;
+    TMainForm Main;
+    TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+    ASSERT_NE(Form, nullptr);
+    Answers.Then([&](QWidget& ADialog) {
+      auto* Editor = dynamic_cast<TImageEditorForm*>(&ADialog);
+      ASSERT_NE(Editor, nullptr) << ADialog.metaObject()->className();
+      ASSERT_NE(Editor->Ribbon(), nullptr);
+      TZtToolbarButton* Open = Editor->ActionButton("&Open...");
+      ASSERT_NE(Open, nullptr);
+      ClickDropDownItem(*Open, "Open...");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Editor->ActiveTab() != nullptr; }, 10000));
+      EXPECT_EQ(Editor->windowTitle().toStdString(), "Image Editor - scan.png");
+      ClickAction(*Editor, "Rotate 90 Right");
+      ClickAction(*Editor, "Invert Image");
+      EXPECT_TRUE(Editor->ActiveTab()->Modified());
+      Editor->UpdateActions();
+      QTest::qWait(150);
+      // The window's picture, with the places of its groups and buttons.
+      for (QObject* Child : Editor->Ribbon()->children())
+        if (auto* G = dynamic_cast<TZtToolbarGroup*>(Child))
+          GroupRects[G->Caption()] = QRect(G->mapTo(Editor, QPoint(0, 0)), G->size());
+      for (const char* C : {"&Open...", "&Save", "Crop", "Undo", "Rotate 90 Right", "Free Rotate", "Invert Image",
+                            "Brightness / Contrast"}) {
+        TZtToolbarButton* B = Editor->ActionButton(C);
+        ASSERT_NE(B, nullptr) << C;
+        ButtonRects[C] = QRect(B->mapTo(Editor, QPoint(0, 0)), B->size());
+        const TZtToolbarButtonType Shown = B->SizedButtonType();
+        TileSizes[C] = Shown == tbMediumButton ? 24 : Shown == tbSmallButton || Shown == tbSmallButtonCaption ? 16 : 32;
+      }
+      ScreenFile = SaveScreen(Editor->grab().toImage(), "image_editor_journey_08_ribbon");
+      TZtToolbarButton* Save = Editor->ActionButton("&Save");
+      ASSERT_NE(Save, nullptr);
+      ClickDropDownItem(*Save, "Save As...");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(Folder / "turned.png"); }, 10000));
+      EXPECT_FALSE(Editor->ActiveTab()->Modified());
+      Editor->close();
+    });
+    Answers.Then(TypeFileName((Folder / "scan.png").string()));
+    Answers.Then(TypeFileName((Folder / "turned.png").string()));
+    ClickRibbonPage(Main, "Curves");
+    ClickRibbonAction(Main, "ImageEditorAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Answers.AllUsed() && QApplication::activeModalWidget() == nullptr; }, 30000));
+  }
+  // The file: the original turned a quarter clockwise and inverted, pixel for pixel.
+  images::TBitmap Saved;
+  images::LoadPictureFile((Folder / "turned.png").string(), Saved);
+  const images::TBitmap Turned = TurnedClockwise(Original);
+  ASSERT_EQ(Saved.Width(), 60);
+  ASSERT_EQ(Saved.Height(), 120);
+  for (int Y = 0; Y < 120; ++Y)
+    for (int X = 0; X < 60; ++X) {
+      const TColor C = Turned.PixelColor(X, Y);
+      ASSERT_EQ(Saved.PixelColor(X, Y), RGBColor(255 - RedOf(C), 255 - GreenOf(C), 255 - BlueOf(C))) << X << "," << Y;
+    }
+  // The saved picture of the window: four groups side by side, each with its caption written
+  // in the strip at its foot, and the enabled buttons with their pictures.
+  const QImage Screen(QString::fromStdString(ScreenFile));
+  ASSERT_FALSE(Screen.isNull()) << ScreenFile;
+  ASSERT_EQ(GroupRects.size(), 4u);
+  for (const char* Caption : {"File", "Selection", "Reorientation", "Process Colour"}) {
+    ASSERT_EQ(GroupRects.count(Caption), 1u) << Caption;
+    const QRect G = GroupRects[Caption];
+    EXPECT_LE(G.right(), Screen.width()) << Caption;
+    int Written = 0;
+    for (int Y = G.bottom() - 15; Y <= G.bottom(); ++Y)
+      for (int X = G.left() + 4; X < G.right() - 4; ++X)
+        if (qGray(Screen.pixel(X, Y)) < 170) ++Written;
+    EXPECT_GT(Written, 15) << "no caption under " << Caption;
+  }
+  EXPECT_LT(GroupRects["File"].right(), GroupRects["Selection"].left());
+  EXPECT_LT(GroupRects["Reorientation"].right(), GroupRects["Process Colour"].left());
+  // Each button's stand-in picture in its group's colour.
+  const std::map<std::string, QColor> Colours{{"&Open...", QColor(70, 110, 170)},     {"&Save", QColor(70, 110, 170)},
+                                              {"Crop", QColor(50, 120, 140)},         {"Undo", QColor(50, 120, 140)},
+                                              {"Rotate 90 Right", QColor(60, 140, 80)}, {"Free Rotate", QColor(60, 140, 80)},
+                                              {"Invert Image", QColor(170, 90, 40)},  {"Brightness / Contrast", QColor(170, 90, 40)}};
+  for (const auto& [Caption, Colour] : Colours) {
+    const QRect R = ButtonRects[Caption];
+    int Tile = 0;
+    for (int Y = R.top(); Y <= R.bottom(); ++Y)
+      for (int X = R.left(); X <= R.right(); ++X)
+        if (ColorNear(Screen.pixelColor(X, Y), Colour, 6)) ++Tile;
+    // The tile less its border and letter: over a third of the picture's square.
+    EXPECT_GT(Tile, TileSizes[Caption] * TileSizes[Caption] / 3) << Caption;
+  }
+  fs::remove_all(Folder);
 }
 
 // The editor opens where, and as large as, it was last left: placed and sized, closed, opened again

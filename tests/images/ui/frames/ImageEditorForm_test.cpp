@@ -22,9 +22,8 @@
 #include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +34,7 @@
 #include "controls/ui/Fileman.h"
 #include "controls/ui/ZtImageView.h"
 #include "controls/ui/ZtSpin.h"
+#include "controls/ui/ZtToolbar.h"
 #include "foundation/ui/QtPlatformServices.h"
 #include "images/PictureFiles.h"
 #include "images/ui/BatchImageConversion.h"
@@ -158,8 +158,8 @@ void Click(TImageEditorForm& F, const char* ACaption) {
   ASSERT_TRUE(A->isEnabled()) << ACaption;
   QWidget* Button = F.ActionButton(ACaption);
   ASSERT_NE(Button, nullptr) << ACaption;
-  // A split button's own part, left of its arrow.
-  QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(6, Button->height() / 2));
+  // A split button's own part, above its drop-down.
+  QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(Button->width() / 2, 12));
   QTest::qWait(60);
 }
 
@@ -189,7 +189,72 @@ void OpenThroughDialog(TImageEditorForm& F, TAnswers& Answers, const fs::path& A
   QTest::qWait(100);
 }
 
-TEST(ImageEditorForm, OpenedEmptyItHasNoTabAndOnlyOpenAndConversionWork) {
+// The ribbon's groups and their buttons, in order, with the kind each is designed as.
+struct TRibbonButton {
+  const char* Caption;
+  TZtToolbarButtonType Type;
+};
+const std::vector<std::pair<std::string, std::vector<TRibbonButton>>>& RibbonGroups() {
+  static const std::vector<std::pair<std::string, std::vector<TRibbonButton>>> Groups{
+      {"File",
+       {{"&Open...", tbLargeSplitDropDown},
+        {"&Save", tbLargeSplitDropDown},
+        {"Create Image Plane", tbLargeButton},
+        {"Image File Conversion...", tbLargeButton},
+        {"New Tab From Selection", tbLargeButton}}},
+      {"Selection",
+       {{"Select", tbLargeButton},
+        {"Crop", tbLargeButton},
+        {"Undo", tbMediumButton},
+        {"Redo", tbMediumButton},
+        {"Delete Guides", tbLargeButton}}},
+      {"Reorientation",
+       {{"Rotate 90 Left", tbMediumButton},
+        {"Flip Horizontal", tbMediumButton},
+        {"Rotate 90 Right", tbMediumButton},
+        {"Flip Vertical", tbMediumButton},
+        {"Free Rotate", tbLargeButton},
+        {"Straighten Image", tbLargeButton}}},
+      {"Process Colour",
+       {{"Invert Image", tbLargeButton},
+        {"Greyscale Image", tbLargeButton},
+        {"Threshold Image", tbLargeButton},
+        {"Despeckle Image", tbLargeButton},
+        {"Thin Image", tbLargeButton},
+        {"Brightness / Contrast", tbLargeButton}}}};
+  return Groups;
+}
+
+// The groups standing on the ribbon, left to right.
+std::vector<TZtToolbarGroup*> GroupsOf(TZtToolbar& ARibbon) {
+  std::vector<TZtToolbarGroup*> Groups;
+  for (QObject* Child : ARibbon.children())
+    if (auto* G = dynamic_cast<TZtToolbarGroup*>(Child)) Groups.push_back(G);
+  std::sort(Groups.begin(), Groups.end(), [](QWidget* A, QWidget* B) { return A->x() < B->x(); });
+  return Groups;
+}
+
+// Every button of the ribbon shows, whole, inside the ribbon and the window, and none covers
+// another.
+void ExpectEveryButtonShows(TImageEditorForm& F) {
+  TZtToolbar* Ribbon = F.Ribbon();
+  std::vector<std::pair<std::string, QRect>> Seen;
+  for (const auto& [Group, Buttons] : RibbonGroups())
+    for (const TRibbonButton& B : Buttons) {
+      TZtToolbarButton* Button = F.ActionButton(B.Caption);
+      ASSERT_NE(Button, nullptr) << B.Caption;
+      EXPECT_TRUE(Button->isVisible()) << B.Caption;
+      const QRect R(Button->mapTo(Ribbon, QPoint(0, 0)), Button->size());
+      EXPECT_TRUE(Ribbon->rect().contains(R)) << B.Caption << " at " << R.x() << "," << R.y() << " " << R.width()
+                                               << "x" << R.height() << " on a ribbon " << Ribbon->width() << " wide";
+      EXPECT_GT(R.width(), 10) << B.Caption;
+      for (const auto& [Other, OtherRect] : Seen) EXPECT_FALSE(R.intersects(OtherRect)) << B.Caption << " over " << Other;
+      Seen.emplace_back(B.Caption, R);
+    }
+  EXPECT_LE(Ribbon->mapTo(&F, QPoint(Ribbon->width(), 0)).x(), F.width());
+}
+
+TEST(ImageEditorForm, OpenedEmptyItHasNoTabAndItsRibbonOfCaptionedGroups) {
   TScene S;
   TImageEditorForm F(nullptr);
   ShowWidget(F, QSize(1090, 655));
@@ -197,26 +262,58 @@ TEST(ImageEditorForm, OpenedEmptyItHasNoTabAndOnlyOpenAndConversionWork) {
   EXPECT_EQ(F.PageControl()->PageCount(), 0);
   ASSERT_NE(F.StatusBar(), nullptr);
   F.UpdateActions();
-  QList<QAction*> All = F.ToolBar()->actions();
-  All += F.ToolBar2()->actions();
-  All += F.ToolBar3()->actions();
-  for (QAction* A : All) {
-    if (A->isSeparator()) continue;
-    const std::string C = A->text().toStdString();
-    EXPECT_EQ(A->isEnabled(), C == "&Open..." || C == "Image File Conversion...") << C;
-    // Every command has its button in view at the window's size.
-    ASSERT_NE(F.ActionButton(C), nullptr) << C;
-    EXPECT_TRUE(F.ActionButton(C)->isVisible()) << C;
+  ASSERT_NE(F.Ribbon(), nullptr);
+  // Four captioned groups, their buttons in order and of their kinds.
+  const std::vector<TZtToolbarGroup*> Groups = GroupsOf(*F.Ribbon());
+  ASSERT_EQ(Groups.size(), RibbonGroups().size());
+  for (size_t g = 0; g < Groups.size(); ++g) {
+    const auto& [Caption, Buttons] = RibbonGroups()[g];
+    EXPECT_EQ(Groups[g]->Caption(), Caption);
+    std::vector<TZtToolbarButton*> Inside;
+    for (QObject* Child : Groups[g]->children())
+      if (auto* B = dynamic_cast<TZtToolbarButton*>(Child)) Inside.push_back(B);
+    std::sort(Inside.begin(), Inside.end(), [](QWidget* A, QWidget* B) {
+      return A->x() != B->x() ? A->x() < B->x() : A->y() < B->y();
+    });
+    ASSERT_EQ(Inside.size(), Buttons.size()) << Caption;
+    for (size_t b = 0; b < Buttons.size(); ++b) {
+      EXPECT_EQ(Inside[b], F.ActionButton(Buttons[b].Caption)) << Buttons[b].Caption;
+      EXPECT_EQ(Inside[b]->ButtonType(), Buttons[b].Type) << Buttons[b].Caption;
+      QString Shown = F.Action(Buttons[b].Caption)->text();
+      EXPECT_EQ(Inside[b]->Caption(), Shown.remove('&').toStdString());
+      const std::string C = Buttons[b].Caption;
+      EXPECT_EQ(F.Action(C)->isEnabled(), C == "&Open..." || C == "Image File Conversion...") << C;
+    }
   }
-  for (const char* C : {"Free Rotate", "Threshold Image", "Despeckle Image", "Brightness / Contrast"})
-    EXPECT_NE(F.Action(C), nullptr) << C;
-  // The Open button drops down "Open..." and the place of the recent files.
+  ExpectEveryButtonShows(F);
+  // The Open button drops down "Open..." and the place of the recent files; the Save button
+  // "Save" and "Save As...".
   ASSERT_NE(F.OpenMenu(), nullptr);
+  EXPECT_EQ(F.ActionButton("&Open...")->DropDownMenu(), F.OpenMenu());
   EXPECT_EQ(F.OpenMenu()->actions().front()->text(), "&Open...");
-  auto* OpenButton = qobject_cast<QToolButton*>(F.ActionButton("&Open..."));
-  ASSERT_NE(OpenButton, nullptr);
-  EXPECT_EQ(OpenButton->menu(), F.OpenMenu());
-  SaveScreen(ShowWidget(F, QSize(1090, 655)), "image_editor_form_empty");
+  ASSERT_NE(F.SaveMenu(), nullptr);
+  EXPECT_EQ(F.ActionButton("&Save")->DropDownMenu(), F.SaveMenu());
+  ASSERT_EQ(F.SaveMenu()->actions().size(), 2);
+  EXPECT_EQ(F.SaveMenu()->actions()[1], F.Action("Save &As..."));
+  TZtToolbarButton* Open = F.ActionButton("&Open...");
+  QTest::mouseClick(Open, Qt::LeftButton, {}, QPoint(Open->width() / 2, Open->height() - 8));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == F.OpenMenu(); }, 3000));
+  SaveScreen(F.grab().toImage(), "image_editor_form_empty");
+  F.OpenMenu()->close();
+
+  // Wide enough, every button has its designed kind; narrowed, the ribbon shrinks its groups
+  // from the right and every button stays in view.
+  F.resize(1300, 655);
+  QTest::qWait(200);
+  for (const auto& [Group, Buttons] : RibbonGroups())
+    for (const TRibbonButton& B : Buttons) EXPECT_EQ(F.ActionButton(B.Caption)->SizedButtonType(), B.Type) << B.Caption;
+  ExpectEveryButtonShows(F);
+  F.resize(640, 655);
+  QTest::qWait(200);
+  ASSERT_LE(F.Ribbon()->width(), 640);
+  EXPECT_NE(F.ActionButton("Brightness / Contrast")->SizedButtonType(), tbLargeButton);
+  ExpectEveryButtonShows(F);
+  SaveScreen(F.grab().toImage(), "image_editor_form_narrow");
 }
 
 TEST(ImageEditorForm, SavingWritesTheFormatOfTheNameAndAFailedOpenLeavesNoTab) {
