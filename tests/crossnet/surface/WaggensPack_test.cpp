@@ -762,5 +762,39 @@ TEST(WaggensPack, EveryRegionOfASheetCutAcrossByCurvesBecomesAFace) {
   }
 }
 
+// The rule above must not open the way for a loop round a tube: a ring of six vertices round a
+// long tube whose vertices hold on, in turn, to the ring above and to the ring below is shorter than
+// the faces beside it and splits the tube, with its pieces taking turns along it. It stays no
+// face; the faces beside it are the five-sided panels up and down the tube.
+TEST(WaggensPack, ALoopRoundATubeWhosePiecesTakeTurnsAlongItIsNoFace) {
+  constexpr double TwoPi = 6.283185307179586;
+  std::vector<TMVector> Points;
+  for (int K = 0; K < 6; ++K) Points.push_back({std::cos(TwoPi * K / 6), std::sin(TwoPi * K / 6), 0}); // the ring
+  for (int K = 0; K < 3; ++K) Points.push_back({std::cos(TwoPi * K / 3), std::sin(TwoPi * K / 3), 3});  // above
+  for (int K = 0; K < 3; ++K) {
+    const double A = TwoPi * (K + 0.5) / 3;
+    Points.push_back({std::cos(A), std::sin(A), -3}); // below
+  }
+  std::vector<std::pair<int, int>> Edges;
+  for (int K = 0; K < 6; ++K) Edges.push_back({K, (K + 1) % 6});
+  for (int K = 0; K < 3; ++K) {
+    Edges.push_back({6 + K, 6 + (K + 1) % 3});
+    Edges.push_back({9 + K, 9 + (K + 1) % 3});
+    Edges.push_back({2 * K, 6 + K});
+    Edges.push_back({2 * K + 1, 9 + K});
+  }
+  TManifold M;
+  WaggensPackWireFrame(M, Points, Edges);
+  EXPECT_FALSE(GenerateManifoldFaces(M, true));
+  for (int K = 0; K < 6; ++K) {
+    TEdge* E = M.Edges().GetEdge(K);
+    for (TFin* F : {E->Fin1(), E->Fin2()}) {
+      ASSERT_NE(nullptr, F->Face()) << "ring edge " << K;
+      EXPECT_EQ(5, F->Face()->Count()) << "ring edge " << K;
+      EXPECT_FALSE(F->Face()->Boundary()) << "ring edge " << K;
+    }
+  }
+}
+
 } // namespace
 } // namespace hulvane::testing
