@@ -872,7 +872,7 @@ bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
   Block();
   const int Nearby = CutSplitsNearby(Cut);
   Restore(Cut, Around);
-  if (Nearby >= 0) return Nearby == 1;
+  if (Nearby == 0) return false;
   // The whole graph: every flag set, then the cycle's blocked.
   std::vector<TVertex*> AllVertices;
   std::vector<TEdge*> AllEdges;
@@ -882,9 +882,70 @@ bool TWaggensPack::IsCycleSeparating(const TWPCycle& ACycle) {
   for (TVertex* V : AllVertices) VertexData(V)->CanTraverse = true;
   for (TEdge* E : AllEdges) EdgeData(E)->CanTraverse = true;
   Block();
-  const bool Result = IsDisconnected();
+  const bool Result = (Nearby == 1 || IsDisconnected()) && !PiecesLieBesideTheLoop(ACycle);
   Restore(AllVertices, AllEdges);
   return Result;
+}
+
+bool TWaggensPack::PiecesLieBesideTheLoop(const TWPCycle& ACycle) {
+  // A face of an open sheet that reaches the sheet's rim at two places splits the rest of the
+  // sheet as a loop round a tube does. The face's pieces each hold on to their own stretch of the
+  // loop, one after the other; round a tube (or a closed body) the pieces on either side meet at
+  // the same vertices or take turns along the loop, and an edge inside the loop joins two of its
+  // vertices.
+  const std::vector<TWPCycleEdge*> Ring = ACycle.Edges();
+  for (TWPCycleEdge* C : Ring)
+    if (C->Vertex == nullptr) return false;
+  for (TWPCycleEdge* C : Ring)
+    for (TEdge* E : C->Vertex->Edges()) {
+      TVertex* W = E->OtherVertex(C->Vertex);
+      if (W == nullptr) return false;
+      if (EdgeData(E)->CanTraverse && !VertexData(W)->CanTraverse) return false; // a chord inside
+    }
+  // The pieces, numbered by floods from the loop's neighbours (Flood holds the piece).
+  const uint64_t Stamp = ++FVisitStamp;
+  int Pieces = 0;
+  std::vector<TVertex*> Stack;
+  std::vector<int> Held; // the piece each vertex of the loop holds, -1 for none
+  for (TWPCycleEdge* C : Ring) {
+    int Piece = -1;
+    for (TEdge* E : C->Vertex->Edges()) {
+      if (!EdgeData(E)->CanTraverse) continue;
+      TVertex* W = E->OtherVertex(C->Vertex);
+      TWPVertexData* D = VertexData(W);
+      if (D->Visit != Stamp) {
+        D->Visit = Stamp;
+        D->Flood = Pieces++;
+        Stack.push_back(W);
+        while (!Stack.empty()) {
+          TVertex* V = Stack.back();
+          Stack.pop_back();
+          for (TEdge* F : V->Edges()) {
+            if (!EdgeData(F)->CanTraverse) continue;
+            TVertex* X = F->OtherVertex(V);
+            if (X == nullptr) return false;
+            TWPVertexData* XD = VertexData(X);
+            if (!XD->CanTraverse || XD->Visit == Stamp) continue;
+            XD->Visit = Stamp;
+            XD->Flood = D->Flood;
+            Stack.push_back(X);
+          }
+        }
+      }
+      if (Piece >= 0 && Piece != D->Flood) return false; // two pieces meet at this vertex
+      Piece = D->Flood;
+    }
+    Held.push_back(Piece);
+  }
+  if (Pieces < 2) return false;
+  // Along the loop each piece holds one stretch (vertices holding none between are passed over).
+  std::vector<int> Runs;
+  for (int Piece : Held)
+    if (Piece >= 0 && (Runs.empty() || Runs.back() != Piece)) Runs.push_back(Piece);
+  while (Runs.size() > 1 && Runs.front() == Runs.back()) Runs.pop_back();
+  std::vector<int> Sorted = Runs;
+  std::sort(Sorted.begin(), Sorted.end());
+  return std::adjacent_find(Sorted.begin(), Sorted.end()) == Sorted.end();
 }
 
 void TWaggensPack::StartSearch(TEdge* ASourceEdge) {

@@ -239,6 +239,11 @@ public:
   // 1 when it splits (a traversable edge between blocked vertices), -1 when the search would have
   // to go far (then the whole-graph test decides).
   int CutSplitsNearby(const std::vector<TVertex*>& ACut);
+  // With the cycle blocked over the whole graph: the pieces left lie beside the loop, as round
+  // a face of an open sheet that meets the sheet's rim more than once. No edge leaves a vertex of
+  // the loop into it, no vertex of the loop touches two pieces, and along the loop each piece
+  // holds on to one stretch.
+  bool PiecesLieBesideTheLoop(const TWPCycle& ACycle);
   // True when, at some vertex of the cycle, another edge of that vertex leaves into the loop:
   // its direction there lies inside the corner the loop turns through, seen along the loop's
   // mean normal with the loop running counterclockwise. Such a loop spans more than one face

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <set>
@@ -647,6 +648,152 @@ TEST(WaggensPack, WithoutValidationAnOpenResultAnswersFalseAndKeepsTheOpenVertic
   for (int Step = 0; Step < 1000 && Finder.Active(); ++Step) EXPECT_NO_THROW(Finder.Next());
   EXPECT_FALSE(Finder.Active());
   EXPECT_EQ(2, Stepped.Faces().Count());
+}
+
+
+// A flat sheet of NX x NY unit cells cut by straight curves from rim to rim: the graph of the
+// grid lines and cuts pieced at every crossing, with the number of its edges on the sheet's rim.
+struct WaggensPackCutSheet {
+  std::vector<TMVector> Points;
+  std::vector<std::pair<int, int>> Edges;
+  int RimEdges = 0;
+};
+
+WaggensPackCutSheet WaggensPackCutSheetOf(int NX, int NY, const std::vector<std::array<double, 4>>& ACuts) {
+  std::vector<std::array<double, 4>> Lines;
+  for (int I = 0; I <= NX; ++I) Lines.push_back({double(I), 0, double(I), double(NY)});
+  for (int J = 0; J <= NY; ++J) Lines.push_back({0, double(J), double(NX), double(J)});
+  Lines.insert(Lines.end(), ACuts.begin(), ACuts.end());
+  WaggensPackCutSheet G;
+  auto Point = [&G](double X, double Y) {
+    for (size_t K = 0; K < G.Points.size(); ++K)
+      if (std::fabs(G.Points[K].X - X) < 1e-9 && std::fabs(G.Points[K].Y - Y) < 1e-9) return int(K);
+    G.Points.push_back({X, Y, 0});
+    return int(G.Points.size()) - 1;
+  };
+  for (size_t S = 0; S < Lines.size(); ++S) {
+    const auto [AX, AY, BX, BY] = Lines[S];
+    std::vector<double> Ts{0, 1};
+    for (size_t R = 0; R < Lines.size(); ++R) {
+      const auto [CX, CY, DX, DY] = Lines[R];
+      const double RX = BX - AX, RY = BY - AY, QX = DX - CX, QY = DY - CY;
+      const double Den = RX * QY - RY * QX;
+      if (R == S || std::fabs(Den) < 1e-12) continue;
+      const double T = ((CX - AX) * QY - (CY - AY) * QX) / Den;
+      const double U = ((CX - AX) * RY - (CY - AY) * RX) / Den;
+      if (T > -1e-12 && T < 1 + 1e-12 && U > -1e-12 && U < 1 + 1e-12) Ts.push_back(std::clamp(T, 0.0, 1.0));
+    }
+    std::sort(Ts.begin(), Ts.end());
+    int Last = -1;
+    for (double T : Ts) {
+      const int V = Point(AX + T * (BX - AX), AY + T * (BY - AY));
+      const std::pair<int, int> E{std::min(Last, V), std::max(Last, V)};
+      if (Last >= 0 && V != Last && std::find(G.Edges.begin(), G.Edges.end(), E) == G.Edges.end()) G.Edges.push_back(E);
+      Last = V;
+    }
+  }
+  for (auto [A, B] : G.Edges) {
+    const TMVector P = G.Points[size_t(A)], Q = G.Points[size_t(B)];
+    auto Both = [](double U, double V, double W) { return std::fabs(U - W) < 1e-9 && std::fabs(V - W) < 1e-9; };
+    G.RimEdges += Both(P.X, Q.X, 0) || Both(P.X, Q.X, NX) || Both(P.Y, Q.Y, 0) || Both(P.Y, Q.Y, NY);
+  }
+  return G;
+}
+
+// Curves that cut across a strip from one side of the rim to the other leave faces that reach the
+// rim twice, so that taking one away splits the rest of the sheet as a loop round a tube does.
+// Every region between the curves must still become a face (their areas fill the sheet), no
+// piece may be left without one, and the rim alone is the boundary.
+TEST(WaggensPack, EveryRegionOfASheetCutAcrossByCurvesBecomesAFace) {
+  struct Case {
+    std::string Name;
+    int NX, NY;
+    std::vector<std::array<double, 4>> Cuts;
+  };
+  std::vector<Case> Cases = {
+      // A six-sided face between two cuts in the strip's third cell (its faces were lost: the
+      // rim was closed as two loops, and the cell's bottom and the piece of the top between the
+      // cuts were dropped).
+      {"two slanted cuts across a strip", 4, 1, {{0.8768, 0, 2.5796, 1}, {3.7964, 0, 2.7164, 1}}},
+      {"three cuts, two crossing", 3, 1, {{1.7295, 0, 0.9411, 1}, {2.4045, 0, 1.7025, 1}, {1.824, 0, 2.3532, 1}}},
+      {"a cut along a column and one across it", 1, 3, {{0, 1.2219, 0.7034, 3}, {0, 0.6252, 1, 1.4784}}},
+  };
+  std::mt19937 R(7);
+  for (int K = 0; K < 60; ++K) {
+    const int NX = 1 + int(R() % 5), NY = 1 + int(R() % 3);
+    auto Within = [&R](double ALength) { return ALength * (0.05 + 0.9 * double(R() % 1000) / 1000); };
+    std::vector<std::array<double, 4>> Cuts;
+    for (int C = 1 + int(R() % 4); C-- > 0;) switch (R() % 3) {
+        case 0: Cuts.push_back({0, Within(NY), double(NX), Within(NY)}); break;
+        case 1: Cuts.push_back({Within(NX), 0, Within(NX), double(NY)}); break;
+        default: Cuts.push_back({0, Within(NY), Within(NX), double(NY)}); break;
+      }
+    Cases.push_back({"random cuts " + std::to_string(K), NX, NY, Cuts});
+  }
+  for (const Case& C : Cases) {
+    const WaggensPackCutSheet G = WaggensPackCutSheetOf(C.NX, C.NY, C.Cuts);
+    TManifold M;
+    WaggensPackWireFrame(M, G.Points, G.Edges);
+    int Dropped = 0;
+    TWaggensPack Finder;
+    Finder.OnEdgeDropped = [&Dropped](TEdge*) { ++Dropped; };
+    EXPECT_FALSE(Finder.GenerateManifold(M, true)) << C.Name;
+    EXPECT_EQ(0, Dropped) << C.Name;
+    int Faces = 0;
+    std::vector<int> Rims;
+    double Area = 0;
+    for (TFace* F : M.Faces()) {
+      if (F->Boundary()) {
+        Rims.push_back(F->Count());
+        continue;
+      }
+      ++Faces;
+      double Twice = 0;
+      for (int I = 0; I < F->Count(); ++I) {
+        const TMVector A = F->GetFin(I)->Position(), B = F->GetFin((I + 1) % F->Count())->Position();
+        Twice += A.X * B.Y - B.X * A.Y;
+      }
+      Area += std::fabs(Twice) / 2;
+    }
+    // Euler's count for a connected plane graph: the regions inside the rim.
+    EXPECT_EQ(int(G.Edges.size()) - int(G.Points.size()) + 1, Faces) << C.Name;
+    EXPECT_NEAR(C.NX * C.NY, Area, 1e-9) << C.Name;
+    EXPECT_EQ(std::vector<int>{G.RimEdges}, Rims) << C.Name;
+  }
+}
+
+// The rule above must not open the way for a loop round a tube: a ring of six vertices round a
+// long tube whose vertices hold on, in turn, to the ring above and to the ring below is shorter than
+// the faces beside it and splits the tube, with its pieces taking turns along it. It stays no
+// face; the faces beside it are the five-sided panels up and down the tube.
+TEST(WaggensPack, ALoopRoundATubeWhosePiecesTakeTurnsAlongItIsNoFace) {
+  constexpr double TwoPi = 6.283185307179586;
+  std::vector<TMVector> Points;
+  for (int K = 0; K < 6; ++K) Points.push_back({std::cos(TwoPi * K / 6), std::sin(TwoPi * K / 6), 0}); // the ring
+  for (int K = 0; K < 3; ++K) Points.push_back({std::cos(TwoPi * K / 3), std::sin(TwoPi * K / 3), 3});  // above
+  for (int K = 0; K < 3; ++K) {
+    const double A = TwoPi * (K + 0.5) / 3;
+    Points.push_back({std::cos(A), std::sin(A), -3}); // below
+  }
+  std::vector<std::pair<int, int>> Edges;
+  for (int K = 0; K < 6; ++K) Edges.push_back({K, (K + 1) % 6});
+  for (int K = 0; K < 3; ++K) {
+    Edges.push_back({6 + K, 6 + (K + 1) % 3});
+    Edges.push_back({9 + K, 9 + (K + 1) % 3});
+    Edges.push_back({2 * K, 6 + K});
+    Edges.push_back({2 * K + 1, 9 + K});
+  }
+  TManifold M;
+  WaggensPackWireFrame(M, Points, Edges);
+  EXPECT_FALSE(GenerateManifoldFaces(M, true));
+  for (int K = 0; K < 6; ++K) {
+    TEdge* E = M.Edges().GetEdge(K);
+    for (TFin* F : {E->Fin1(), E->Fin2()}) {
+      ASSERT_NE(nullptr, F->Face()) << "ring edge " << K;
+      EXPECT_EQ(5, F->Face()->Count()) << "ring edge " << K;
+      EXPECT_FALSE(F->Face()->Boundary()) << "ring edge " << K;
+    }
+  }
 }
 
 } // namespace
