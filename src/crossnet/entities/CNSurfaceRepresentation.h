@@ -104,6 +104,8 @@ public:
   THydrostaticsSummary EvaluateHydrostatics(const TMPlane& AWaterplane) override;
   std::unique_ptr<TSectionsSummary> EvaluateSectionArea(const TMPlane& AWaterplane) override;
   TImmersionLimits EvaluateImmersionLimits(const TMPlane& AWaterplane) override;
+  // Raises "<name> was not generated" when the loft's generation failed.
+  void RequireGenerated();
   // None: the loft has no faces.
   TPolygonList* PolygonRepresentation() override { return nullptr; }
   // Nothing: there are no faces to cut.
@@ -138,8 +140,6 @@ private:
   TMaxMin LoftSize();
   // The loft holds a hull: there is one and its generation did not fail.
   bool HoldsHull();
-  // Raises "<name> was not generated" when the loft's generation failed.
-  void RequireGenerated();
   // The loft cut by the plane, each piece reflected in Y = 0 first when AReflect, joined into or
   // appended to the list.
   void AddLoftCut(const TMPlane& APlane, bool AReflect, TPolylineList& AList);

@@ -279,7 +279,7 @@ TEST_F(GCNLoftGenerationTest, AGenerationErrorIsPostedOnceAndWhatExistsIsDrawn) 
 }
 
 // The analyses that measure a hull at waterplanes of their own (hydrostatic tables, floating
-// positions, cross curves, resistance estimates) or cut it by planes reach it through its
+// positions, cross curves, resistance estimates, section area curves) or cut it by planes reach it through its
 // representation: a hull whose generation failed is measured by none of them (they tabulated a
 // hull cut from its form curves, 572 m3 where the hull generated before held 1053), and it is cut
 // by no plane; it still draws.
@@ -316,6 +316,7 @@ TEST_F(GCNLoftGenerationTest, AHullWhoseGenerationFailedIsNeitherMeasuredNorCutA
     ExpectNotGenerated([&] { Rep->EvaluateImmersionLimits(Plane); }, "the immersion limits");
   }
   ExpectNotGenerated([&] { Rep->Volume(); }, "the whole volume");
+  ExpectNotGenerated([&] { Entity->GetCalculationSections(); }, "the section area curves' sections");
   EXPECT_TRUE(Rep->CalculationSections() == nullptr || Rep->CalculationSections()->Count() == 0);
   EXPECT_EQ(nullptr, Rep->GenerateIntersection(Station, {ioAsDefined}, false));
   RecordingGraphics View;
