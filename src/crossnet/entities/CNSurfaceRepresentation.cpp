@@ -5,6 +5,7 @@
 
 #include "crossnet/surface/CNLoftCurves.h"
 #include "crossnet/surface/CNSurface.h"
+#include "foundation/Exception.h"
 #include "foundation/Geom.h"
 #include "kernel/BSpline.h"
 #include "kernel/Contours.h"
@@ -224,6 +225,44 @@ TMaxMin TCNLoftSurfaceRepresentation::LoftSize() {
 
 TMaxMin TCNLoftSurfaceRepresentation::CalculateSize() { return SymmetricSize(LoftSize()); }
 
+bool TCNLoftSurfaceRepresentation::HoldsHull() {
+  return FLoftSurface != nullptr && FLoftSurface->GenerationFailure().empty();
+}
+
+void TCNLoftSurfaceRepresentation::RequireGenerated() {
+  if (FLoftSurface != nullptr && !FLoftSurface->GenerationFailure().empty())
+    throw Exception(FLoftSurface->Name() + " was not generated");
+}
+
+TVolumeSummary TCNLoftSurfaceRepresentation::Volume() {
+  RequireGenerated();
+  return THullRepresentation::Volume();
+}
+
+TVolumeSummary TCNLoftSurfaceRepresentation::EvaluateVolume(const TMPlane& AWaterplane) {
+  const TMPlane Copy = AWaterplane;
+  RequireGenerated();
+  return THullRepresentation::EvaluateVolume(Copy);
+}
+
+THydrostaticsSummary TCNLoftSurfaceRepresentation::EvaluateHydrostatics(const TMPlane& AWaterplane) {
+  const TMPlane Copy = AWaterplane;
+  RequireGenerated();
+  return THullRepresentation::EvaluateHydrostatics(Copy);
+}
+
+std::unique_ptr<TSectionsSummary> TCNLoftSurfaceRepresentation::EvaluateSectionArea(const TMPlane& AWaterplane) {
+  const TMPlane Copy = AWaterplane;
+  RequireGenerated();
+  return THullRepresentation::EvaluateSectionArea(Copy);
+}
+
+TImmersionLimits TCNLoftSurfaceRepresentation::EvaluateImmersionLimits(const TMPlane& AWaterplane) {
+  const TMPlane Copy = AWaterplane;
+  RequireGenerated();
+  return THullRepresentation::EvaluateImmersionLimits(Copy);
+}
+
 TAreaSummary TCNLoftSurfaceRepresentation::SurfaceArea() { return {}; }
 
 void TCNLoftSurfaceRepresentation::GenerateIntersection(double, TPolygonIntersections&) {}
@@ -241,13 +280,13 @@ std::unique_ptr<TPolylineList> TCNLoftSurfaceRepresentation::DoGenerateIntersect
 
 std::unique_ptr<TPolylineList> TCNLoftSurfaceRepresentation::DoGenerateCalculationSections() {
   const TMaxMin Box = LoftSize();
-  if (FLoftSurface == nullptr || Box.Unassigned()) return std::make_unique<TPolylineList>();
+  if (!HoldsHull() || Box.Unassigned()) return std::make_unique<TPolylineList>();
   TCNLoftSurface* Loft = FLoftSurface;
   return GenerateCalculationSections(Box, [Loft](double X) { return Loft->GenerateSection(X); });
 }
 
 std::unique_ptr<TPolyline> TCNLoftSurfaceRepresentation::GenerateCalculationSection(double X) {
-  if (FLoftSurface == nullptr) return nullptr;
+  if (!HoldsHull()) return nullptr;
   return FLoftSurface->GenerateSection(X);
 }
 
@@ -286,7 +325,7 @@ void TCNLoftSurfaceRepresentation::AddLoftCut(const TMPlane& APlane, bool ARefle
 
 std::unique_ptr<TPolylineList> TCNLoftSurfaceRepresentation::GenerateIntersection(
     const TMPlane& APlane, TIntersectionOptions AIntersectionOptions, bool ARemoveColinearPoints) {
-  if (FLoftSurface == nullptr) return nullptr;
+  if (!HoldsHull()) return nullptr;
   const TMaxMin Box = LoftSize();
   if (Box.Unassigned()) return nullptr;
   const bool AsDefined = AIntersectionOptions.Contains(ioAsDefined);

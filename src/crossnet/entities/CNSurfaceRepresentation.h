@@ -95,6 +95,17 @@ public:
   TMaxMin CalculateSize() override;
   // Zero area at the origin: the loft has no faces.
   TAreaSummary SurfaceArea() override;
+  // A generated hull whose generation failed (TCNLoftSurface::GenerationFailure) is not cut: it
+  // has no calculation sections and no plane cuts, so that nothing is measured or drawn from the
+  // form curves or lines of an earlier generation; asked for its volume or hydrostatics at any
+  // waterplane it raises "<name> was not generated".
+  TVolumeSummary Volume() override;
+  TVolumeSummary EvaluateVolume(const TMPlane& AWaterplane) override;
+  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& AWaterplane) override;
+  std::unique_ptr<TSectionsSummary> EvaluateSectionArea(const TMPlane& AWaterplane) override;
+  TImmersionLimits EvaluateImmersionLimits(const TMPlane& AWaterplane) override;
+  // Raises "<name> was not generated" when the loft's generation failed.
+  void RequireGenerated();
   // None: the loft has no faces.
   TPolygonList* PolygonRepresentation() override { return nullptr; }
   // Nothing: there are no faces to cut.
@@ -127,6 +138,8 @@ protected:
 private:
   // The loft's box, unmirrored, cached.
   TMaxMin LoftSize();
+  // The loft holds a hull: there is one and its generation did not fail.
+  bool HoldsHull();
   // The loft cut by the plane, each piece reflected in Y = 0 first when AReflect, joined into or
   // appended to the list.
   void AddLoftCut(const TMPlane& APlane, bool AReflect, TPolylineList& AList);

@@ -306,7 +306,12 @@ TSectionsSummary TGeoCNLoftSurface::GetSectionArea() {
   return std::move(*Summary);
 }
 
-TPolylineList* TGeoCNLoftSurface::GetCalculationSections() { return Representation()->CalculationSections(); }
+TPolylineList* TGeoCNLoftSurface::GetCalculationSections() {
+  TCNLoftSurfaceRepresentation* Rep = Representation();
+  // The sections an analysis tabulates: a hull whose generation failed has none to give.
+  Rep->RequireGenerated();
+  return Rep->CalculationSections();
+}
 
 THydrostaticsSummary TGeoCNLoftSurface::EvaluateHydrostatics(const TMPlane& Waterplane) {
   const TMPlane Copy = Waterplane;

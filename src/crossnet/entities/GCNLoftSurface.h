@@ -83,6 +83,7 @@ public:
   void SetDesignDraught(double Value) override;
   THydrostaticsSummary GetHydrostatics() override;
   TSectionsSummary GetSectionArea() override;
+  // Raises "<name> was not generated" for a generated hull whose generation failed.
   TPolylineList* GetCalculationSections() override;
   THullRepresentation* GetHullRepresentation() override { return Representation(); }
   THydrostaticsSummary EvaluateHydrostatics(const TMPlane& Waterplane) override;

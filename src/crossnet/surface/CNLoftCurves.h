@@ -321,6 +321,9 @@ public:
   virtual TCNLoftCurves& WaterlineCurves() = 0;
   virtual std::unique_ptr<TPolyline> GenerateSection(double X) = 0;
   virtual void Intersect(const TMPlane& APlane, TCNIntersectionPoints& APoints) = 0;
+  // Why the surface holds no hull, empty when it does: a generated hull whose last generation
+  // failed gives its failure (brought up to date first), and is then neither cut nor measured.
+  virtual std::string GenerationFailure() { return {}; }
 };
 
 // ---------------------------------------------------------------------------------------------

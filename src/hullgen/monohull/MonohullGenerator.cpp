@@ -1640,6 +1640,11 @@ void TCNMonohullGenerator::EnsureUpdated() {
   if (!FUpdated) Update();
 }
 
+std::string TCNMonohullGenerator::GenerationFailure() {
+  EnsureUpdated();
+  return FGenerationError;
+}
+
 TMaxMin TCNMonohullGenerator::Size() {
   EnsureUpdated();
   return FSize;

@@ -305,6 +305,8 @@ public:
   // generation keeps what it reached and counts as done until the next change, so that drawing
   // and questions never repeat (or raise) the failure.
   const std::string& GenerationError() const { return FGenerationError; }
+  // The failure of the generation, generated first when it is due.
+  std::string GenerationFailure() override;
   // What the last generation reached where it generated a hull that misses what was asked (its
   // volume or centre off the section area curve's), empty when the hull holds its targets.
   const std::string& GenerationWarning() const { return FGenerationWarning; }

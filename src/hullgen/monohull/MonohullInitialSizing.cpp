@@ -472,6 +472,11 @@ TMaxMin TCNMonohullInitialSizing::SizeFromDimensions() {
   return Box;
 }
 
+std::string TCNMonohullInitialSizing::GenerationFailure() {
+  Update();
+  return FGenerationError;
+}
+
 TMaxMin TCNMonohullInitialSizing::Size() {
   Update();
   if (FOptions->Output() == soHullForm && FFormGenerator) return FFormGenerator->Size();

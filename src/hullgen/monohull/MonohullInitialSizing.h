@@ -92,6 +92,8 @@ public:
   // Why the last hull-form generation stopped short of a lofted hull; empty when it reached the
   // stages asked for, and at the other levels.
   const std::string& GenerationError() const { return FGenerationError; }
+  // The failure of the generation, generated first when it is due.
+  std::string GenerationFailure() override;
   // What the last hull form reached where it does not hold the sizing's volume or midship
   // section within 1 %, or where its generator missed its own section area curve; else empty.
   const std::string& GenerationWarning() const { return FGenerationWarning; }

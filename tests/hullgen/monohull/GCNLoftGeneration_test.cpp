@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "crossnet/entities/CNLoftGenerationHooks.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "foundation/TestSupport.h"
+#include "hydrostatics/ZtHydro.h"
+#include "hydrostatics/representation/HullRepresentation.h"
 #include "hullgen/monohull/GCNLoftGeneratorCreator.h"
 #include "hullgen/monohull/LoftGenerationFixtures.h"
 #include "kernel/TextBlocks.h"
@@ -273,6 +276,55 @@ TEST_F(GCNLoftGenerationTest, AGenerationErrorIsPostedOnceAndWhatExistsIsDrawn) 
   Entity->SetDesignDraught(7);
   Entity->Update(false);
   EXPECT_EQ(2, Doc.InfoMessages().GetObjectByReference(Entity)->Count());
+}
+
+// The analyses that measure a hull at waterplanes of their own (hydrostatic tables, floating
+// positions, cross curves, resistance estimates, section area curves) or cut it by planes reach it through its
+// representation: a hull whose generation failed is measured by none of them (they tabulated a
+// hull cut from its form curves, 572 m3 where the hull generated before held 1053), and it is cut
+// by no plane; it still draws.
+TEST_F(GCNLoftGenerationTest, AHullWhoseGenerationFailedIsNeitherMeasuredNorCutAtAnyWaterplane) {
+  TGeoCNLoftGeneration* Entity = AddShipGenerator(Doc);
+  Entity->SetDesignDraught(2.5);
+  THullRepresentation* Rep = Entity->GetHullRepresentation();
+  ASSERT_NE(nullptr, Rep);
+  const TMPlane Station{{1, 0, 0}, 45};
+  const double Volume = Entity->EvaluateHydrostatics(WaterplaneAtDraught(2.5)).Volume;
+  ASSERT_GT(Volume, 0);
+  ASSERT_NE(nullptr, Rep->CalculationSections());
+  ASSERT_GT(Rep->CalculationSections()->Count(), 0);
+  ASSERT_NE(nullptr, Rep->GenerateIntersection(Station, {ioAsDefined}, false));
+
+  // Above the deck the hull is not generated.
+  Entity->SetDesignDraught(7);
+  ASSERT_NE("", Entity->GenerationError());
+  const auto ExpectNotGenerated = [](const std::function<void()>& AMeasure, const char* AWhat) {
+    try {
+      AMeasure();
+      ADD_FAILURE() << AWhat << " answered";
+    } catch (const Exception& E) {
+      EXPECT_EQ("CNLoftGeneration1 was not generated", std::string(E.what())) << AWhat;
+    }
+  };
+  for (const double T : {2.5, 5.0}) {
+    SCOPED_TRACE("T " + std::to_string(T));
+    const TMPlane Plane = WaterplaneAtDraught(T);
+    ExpectNotGenerated([&] { Entity->EvaluateHydrostatics(Plane); }, "the entity's hydrostatics");
+    ExpectNotGenerated([&] { Entity->EvaluateSectionArea(Plane); }, "the entity's section areas");
+    ExpectNotGenerated([&] { Rep->EvaluateHydrostatics(Plane); }, "the hydrostatics");
+    ExpectNotGenerated([&] { Rep->EvaluateVolume(Plane); }, "the volume");
+    ExpectNotGenerated([&] { Rep->EvaluateImmersionLimits(Plane); }, "the immersion limits");
+  }
+  ExpectNotGenerated([&] { Rep->Volume(); }, "the whole volume");
+  ExpectNotGenerated([&] { Entity->GetCalculationSections(); }, "the section area curves' sections");
+  EXPECT_TRUE(Rep->CalculationSections() == nullptr || Rep->CalculationSections()->Count() == 0);
+  EXPECT_EQ(nullptr, Rep->GenerateIntersection(Station, {ioAsDefined}, false));
+  RecordingGraphics View;
+  EXPECT_NO_THROW(Entity->DrawEntity(View));
+
+  // Mended, it is the hull it was.
+  Entity->SetDesignDraught(2.5);
+  EXPECT_NEAR(Volume, Entity->EvaluateHydrostatics(WaterplaneAtDraught(2.5)).Volume, 1e-9 * Volume);
 }
 
 TEST_F(GCNLoftGenerationTest, TheCommandReportsAGenerationErrorAsItsOwn) {

@@ -107,6 +107,14 @@ public:
   void Load(std::istream& F) override;
   void Evaluate(TCommand& ACommand) override;
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
+  // A hull not generated for its parameters (esPreview: a parameter changed without interactive
+  // update, or never generated) raises "<name> was not generated" rather than measure the net of
+  // an earlier generation.
+  THydrostaticsSummary GetHydrostatics() override;
+  TSectionsSummary GetSectionArea() override;
+  TPolylineList* GetCalculationSections() override;
+  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& Waterplane) override;
+  TSectionsSummary EvaluateSectionArea(const TMPlane& Waterplane) override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
 
 protected:
@@ -166,6 +174,8 @@ protected:
 private:
   // The generation itself, without drawing: the net, its segments, esMesh and the draught.
   void GenerateNet();
+  // Raises "<name> was not generated" unless the net is generated (esMesh).
+  void RequireGenerated() const;
   // Posts, for each target the measured surface misses by more than half a percent, "Warning:
   // <target> target <asked> not met: the surface reaches <value>".
   void ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -158,6 +159,37 @@ TEST_F(HullGeneratorEntities, AParameterAssignmentGeneratesOnlyWithInteractiveUp
   EXPECT_FALSE(M->Yacht().Updated());
   ASSERT_NE(Run("M.Generate"), "Error");
   EXPECT_EQ(M->EditState(), esMesh);
+}
+
+// A hull whose parameters changed without interactive update is not the hull its net holds: it is
+// measured only once generated again (the widened ship answered the narrower net's volume and
+// breadth), at its own draught and at any other waterplane alike.
+TEST_F(HullGeneratorEntities, AHullNotGeneratedForItsParametersIsNotMeasured) {
+  TGeoCaldrin* C = Add<TGeoCaldrin>("Ship");
+  C->SetInteractiveUpdate(false);
+  C->Calc();
+  const double Narrow = C->GetHydrostatics().Volume;
+  ASSERT_GT(Narrow, 0);
+  ASSERT_NE(Run("Ship.Beam = 40"), "Error");
+  ASSERT_EQ(C->EditState(), esPreview);
+  const auto ExpectNotGenerated = [](const std::function<void()>& AMeasure, const char* AWhat) {
+    try {
+      AMeasure();
+      ADD_FAILURE() << AWhat << " answered";
+    } catch (const Exception& E) {
+      EXPECT_EQ("Ship was not generated", std::string(E.what())) << AWhat;
+    }
+  };
+  ExpectNotGenerated([&] { C->GetHydrostatics(); }, "the hydrostatics");
+  ExpectNotGenerated([&] { C->GetSectionArea(); }, "the section areas");
+  ExpectNotGenerated([&] { C->GetCalculationSections(); }, "the calculation sections");
+  ExpectNotGenerated([&] { C->EvaluateHydrostatics(WaterplaneAtDraught(5)); }, "the hydrostatics at 5 m");
+  ExpectNotGenerated([&] { C->EvaluateSectionArea(WaterplaneAtDraught(5)); }, "the section areas at 5 m");
+  EXPECT_EQ(Run("Ship.Hydrostatics.Volume"), "Error");
+
+  // Generated again, it is the wider hull.
+  C->Calc();
+  EXPECT_GT(C->GetHydrostatics().Volume, 1.5 * Narrow);
 }
 
 TEST_F(HullGeneratorEntities, SwitchingInteractiveUpdateOffStillGeneratesOnce) {
