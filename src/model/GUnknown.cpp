@@ -68,9 +68,29 @@ bool TGeoUnknown::LoadMemberLines(std::istream& F) {
   };
   std::vector<TNested> Pending;
   int Depth = 0;
+  auto DecidePending = [&] {
+    for (auto It = Pending.begin(); It != Pending.end();) {
+      const std::vector<std::string> Block(FMemberLines.begin() + static_cast<std::ptrdiff_t>(It->Header) + 1,
+                                           FMemberLines.end());
+      const bool Decided = UpperCase(Trim(It->Tag)) != "TGROUP" || Block.size() >= 2;
+      if (!Decided) {
+        ++It;
+        continue;
+      }
+      if (IsUnknownClosedGroup(It->Tag, Block)) ++Depth;
+      It = Pending.erase(It);
+    }
+  };
+  // A member block's own lines, up to its empty line, are data whatever they look like.
+  bool InBlock = false;
   std::string Line;
   while (ReadGeoLine(F, Line)) {
     FMemberLines.push_back(Line);
+    if (InBlock) {
+      InBlock = !Line.empty();
+      if (!Pending.empty()) DecidePending();
+      continue;
+    }
     if (IsEndGroupLine(Line)) {
       if (Depth == 0) {
         // The empty line that closes the group block.
@@ -84,18 +104,11 @@ bool TGeoUnknown::LoadMemberLines(std::istream& F) {
       --Depth;
       continue;
     }
-    if (const std::string Tag = HeaderTag(Line); !Tag.empty()) Pending.push_back({FMemberLines.size() - 1, Tag});
-    for (auto It = Pending.begin(); It != Pending.end();) {
-      const std::vector<std::string> Block(FMemberLines.begin() + static_cast<std::ptrdiff_t>(It->Header) + 1,
-                                           FMemberLines.end());
-      const bool Decided = UpperCase(Trim(It->Tag)) != "TGROUP" || Block.size() >= 2;
-      if (!Decided) {
-        ++It;
-        continue;
-      }
-      if (IsUnknownClosedGroup(It->Tag, Block)) ++Depth;
-      It = Pending.erase(It);
+    if (const std::string Tag = HeaderTag(Line); !Tag.empty()) {
+      Pending.push_back({FMemberLines.size() - 1, Tag});
+      InBlock = true;
     }
+    DecidePending();
   }
   // No matching "[End Group]": only the group's own lines are its block.
   FMemberLines.clear();
@@ -120,11 +133,18 @@ std::set<std::streamoff> GeoStrayGroupCarriers(std::istream& F) {
   // An old group's kind is only known from the second line of its block.
   int OldGroupLine = -1;
   std::streamoff Candidate = -1;
+  // Inside a block's lines (up to the empty line that ends them) a line that looks like a header
+  // or an "[End Group]" is the block's data, as the block's reading takes it.
+  bool InBlock = false;
   std::string Line;
   while (ReadGeoLine(F, Line)) {
     if (OldGroupLine >= 0 && ++OldGroupLine == 2) {
       if (UpperCase(Line).find("OPEN") == std::string::npos) ++Depth;
       OldGroupLine = -1;
+    }
+    if (InBlock) {
+      InBlock = !Line.empty();
+      continue;
     }
     if (IsEndGroupLine(Line)) {
       if (Depth > 0) {
@@ -137,6 +157,7 @@ std::set<std::streamoff> GeoStrayGroupCarriers(std::istream& F) {
     }
     const std::string Tag = UpperCase(Trim(HeaderTag(Line)));
     if (Tag.empty()) continue;
+    InBlock = true;
     if (Tag == "TCLOSEDGROUP") {
       ++Depth;
     } else if (Tag == "TGROUP") {

@@ -195,6 +195,27 @@ TEST_F(GeoFileTest, AnUnknownBlockWithMembersUpToEndGroupIsKeptWhole) {
   EXPECT_EQ(ReadFile(PathOf("out.geo")), Text + VersionLine());
 }
 
+// Inside a block's lines, a line that looks like a header or an "[End Group]" is the block's data:
+// it neither opens nor closes a group, so the members an unknown block carries, and the file
+// saved again, stay as they were (a file saved once was read differently the second time).
+TEST_F(GeoFileTest, HeaderLikeLinesInsideABlockOpenAndCloseNoGroup) {
+  const std::string Text = "[TFutureGroup]\r\nName=Wall1\r\n  [TClosedGroup]\r\n\r\n"
+                           "[TKeyedEntity]\r\n1\r\nName=Member\r\n\r\n"
+                           "[End Group]\r\n\r\n"
+                           "[TKeyedEntity]\r\n3\r\nName=After\r\n\r\n";
+  TConsoleLines Console;
+  TGeometryList L;
+  L.LoadFromFile(WriteText("in.geo", Text));
+  ASSERT_EQ(L.Count(), 2);
+  auto* Unknown = dynamic_cast<TGeoUnknown*>(L.First());
+  ASSERT_NE(Unknown, nullptr);
+  ASSERT_FALSE(Unknown->MemberLines().empty());
+  EXPECT_EQ(Unknown->MemberLines().front(), "[TKeyedEntity]");
+  EXPECT_EQ(L.Last()->GetName(), "After");
+  L.SaveToFile(PathOf("out.geo"));
+  EXPECT_EQ(ReadFile(PathOf("out.geo")), Text + VersionLine());
+}
+
 TEST_F(GeoFileTest, NewerVersionLineIsAnnouncedOncePerLineAndTheFileStillLoads) {
   struct Case {
     std::string Version;

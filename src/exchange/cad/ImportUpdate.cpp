@@ -63,8 +63,38 @@ void TImportUpdate::Commit() {
 }
 
 void TImportUpdate::CommitSomething(const std::string& AWhat) {
-  if (AddedCount() == 0) throw Exception(AWhat + " - the file holds nothing to import");
+  const std::string Nothing = AWhat + " - the file holds nothing to import";
+  if (AddedCount() == 0) throw Exception(Nothing);
   Commit();
+  // The document purges what holds too little to be an entity (a curve of one point, say, in a
+  // file cut short) once the change is dispatched; when that would take every entity read, the
+  // file held nothing either: they go now, and the import fails.
+  // An import inside a command's update is not yet brought up to date: each entity read is, here.
+  bool Kept = false;
+  try {
+    for (int I = 0; I < FDocument.Count() && !Kept; ++I) {
+      TGeometry* G = FDocument.GetObject(I);
+      if (FBefore.contains(G->SerialId())) continue;
+      G->Update(true);
+      Kept = !G->RequiresPurge();
+    }
+  } catch (...) {
+    FDocument.BeginUpdate(TGeometryUpdateOptions{});
+    TakeOutAdded();
+    try {
+      FDocument.EndUpdate(false);
+    } catch (...) {
+    }
+    throw;
+  }
+  if (Kept) return;
+  FDocument.BeginUpdate(TGeometryUpdateOptions{});
+  TakeOutAdded();
+  try {
+    FDocument.EndUpdate(false);
+  } catch (...) {
+  }
+  throw Exception(Nothing);
 }
 
 } // namespace hulvane

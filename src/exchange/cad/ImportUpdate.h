@@ -25,7 +25,8 @@ public:
   // Ends the update. When that raises, the added entities are taken out and the error goes on.
   void Commit();
   // Commit, after raising "<AWhat> - the file holds nothing to import" (and taking nothing in)
-  // when no entity was added.
+  // when no entity was added; takes the added out again and raises the same when every one of them
+  // is to be purged.
   void CommitSomething(const std::string& AWhat);
 
 private:

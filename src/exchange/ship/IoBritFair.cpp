@@ -50,7 +50,7 @@ void ImportBritFair(const std::string& AFileName, TGeometryList& ADocument) {
   Entity->SetName(File.Name());
   if (Entity->PolyList().Count() == 0) throw Exception("BritFair import - the file holds nothing to import");
   ADocument.Add(std::move(Entity));
-  Update.Commit();
+  Update.CommitSomething("BritFair import");
 }
 
 void ExportBritFair(const std::string& AFileName, TGeometryList& ADocument, bool AEdit) {

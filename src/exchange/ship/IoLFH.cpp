@@ -40,10 +40,7 @@ void ImportWolfsonLFH(const std::string& AFileName, TGeometryList& ADocument) {
   TWolfsonLFHFile File;
   TDocumentUpdate Update(ADocument);
   if (!File.LoadFromFile(AFileName)) throw Exception(File.Error());
-  if (File.FSections.Count() == 0) {
-    Update.Commit();
-    return;
-  }
+  if (File.FSections.Count() == 0) throw Exception("Wolfson LFH import - the file holds nothing to import");
   auto Entity = std::make_unique<TGeoPList>();
   for (int S = 0; S < File.FSections.Count(); ++S) {
     const TWolfsonLFHSection& Section = *File.FSections.GetSection(S);
@@ -54,7 +51,7 @@ void ImportWolfsonLFH(const std::string& AFileName, TGeometryList& ADocument) {
   }
   Entity->SetName(File.FTitle);
   ADocument.Add(std::move(Entity));
-  Update.Commit();
+  Update.CommitSomething("Wolfson LFH import");
 }
 
 void ExportWolfsonLFH(const std::string& AFileName, TGeometryList& ADocument) {

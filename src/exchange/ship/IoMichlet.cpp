@@ -106,7 +106,7 @@ void ImportMichlet(const std::string& AFileName, TGeometryList& ADocument) {
   auto Entity = std::make_unique<TGeoMesh>();
   MichletGridToMesh(File, Entity->Mesh());
   ADocument.Add(std::move(Entity));
-  Update.Commit();
+  Update.CommitSomething("Michlet import");
 }
 
 void ExportMichlet(const std::string& AFileName, TGeometryList& ADocument) {

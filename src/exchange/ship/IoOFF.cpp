@@ -34,7 +34,7 @@ void ImportIMS(const std::string& AFileName, TGeometryList& ADocument) {
   auto Entity = std::make_unique<TGeoPList>();
   Entity->PolyList().Assign(File.Sections());
   ADocument.Add(std::move(Entity));
-  Update.Commit();
+  Update.CommitSomething("IMS import");
 }
 
 TPolylineList* IMSExportList(TGeometryList& ADocument) {

@@ -197,7 +197,7 @@ void ImportNapaOffset(std::istream& F, TGeometryList& ADocument) {
   Hull->PolyList().XSort();
   Hull->SetName("Hull");
   ADocument.Add(std::move(Hull));
-  Update.Commit();
+  Update.CommitSomething("NAPA offset import");
 }
 
 void ImportNapaOffset(const std::string& AFileName, TGeometryList& ADocument) {

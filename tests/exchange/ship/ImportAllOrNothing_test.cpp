@@ -75,11 +75,33 @@ TEST_F(ImportAllOrNothingTest, AFileWhoseLastItemFailsLeavesTheDocumentAsItWas) 
   }
 }
 
+// Each file is cut inside its first entity, which then holds too little to be kept: the document
+// would purge it once the import ends, so the import fails as one that found nothing.
+TEST_F(ImportAllOrNothingTest, AFileThatLeavesNoEntityFoundNothing) {
+  const struct {
+    const char* Command;
+    const char* File;
+  } Cases[] = {
+      {"Objects.ImportSeasafe", "cut_curve.in"},
+      {"Objects.ImportSUS", "hull_only.sus"},
+      {"Objects.ImportNapaOffset", "cut_table.txt"},
+  };
+  const std::string Before = Saved();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Command);
+    const std::vector<std::string> Lines = Run(std::string(C.Command) + "(\"" + Hostile + C.File + "\")");
+    EXPECT_TRUE(HasError(Lines, "the file holds nothing to import")) << ::testing::PrintToString(Lines);
+    EXPECT_EQ(Doc.Count(), 2);
+    EXPECT_EQ(Saved(), Before);
+  }
+}
+
 TEST_F(ImportAllOrNothingTest, AnImportThatFindsNothingSaysSoAndChangesNothing) {
   const char* Commands[] = {"Objects.ImportAqwaDAT", "Objects.ImportShipGEN", "Objects.ImportCXML",
                             "Objects.ImportSeasafe", "Objects.ImportGF", "Objects.ImportArchimedesMB",
                             "Objects.ImportNapaOffset", "Objects.ImportNapaSurface", "Objects.ImportDXF",
-                            "Objects.ImportBritFair", "Objects.ImportProteus", "Objects.ImportAqwaLIN"};
+                            "Objects.ImportBritFair", "Objects.ImportProteus", "Objects.ImportAqwaLIN",
+                            "Objects.ImportMichlet", "Objects.ImportWolfsonLFH", "Objects.ImportIMS"};
   const std::string Before = Saved();
   for (const char* File : {"empty.dat", "junk.txt"})
     for (const char* Command : Commands) {

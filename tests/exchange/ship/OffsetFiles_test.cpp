@@ -297,10 +297,7 @@ TEST_F(OffsetFilesTest, LinesFileReadingCases) {
     std::vector<int> Points; // of each polyline
     std::string Message;     // shown and raised
   } Cases[] = {
-      {"no sections", "HULL\n0\n", 0, {}, ""},
       {"one-point sections make no polyline", "HULL\n2\n1.0\n1\n0.0 0.0\n2.0\n3\n0 0\n1 1\n2 1.5\n", 1, {3}, ""},
-      // The list made is empty, and the document keeps no entity without extent.
-      {"only one-point sections", "HULL\n1\n1.0\n1\n0.0 0.0\n", 0, {}, ""},
       {"counts written with a fraction of zero", "HULL\n1.0\n2.5\n2.0\n0 0\n1 1\n", 1, {2}, ""},
       {"three numbers", "HULL\n1\n1.0\n2\n0 0\n1.0 2.0 3.0\n", 0, {},
        "Two values expected but found something else (1.0 2.0 3.0), Line 6"},
@@ -336,6 +333,19 @@ TEST_F(OffsetFilesTest, LinesFileReadingCases) {
     ASSERT_EQ(List.PolyList().Count(), static_cast<int>(C.Points.size()));
     for (int I = 0; I < List.PolyList().Count(); ++I)
       EXPECT_EQ(List.PolyList().GetPolyline(I)->Count(), C.Points[static_cast<size_t>(I)]);
+  }
+  // A file of no section, or of one-point sections only (the list made would be empty), holds
+  // nothing to import.
+  for (const char* Text : {"HULL\n0\n", "HULL\n1\n1.0\n1\n0.0 0.0\n"}) {
+    SCOPED_TRACE(Text);
+    Doc.Clear();
+    try {
+      ImportWolfsonLFH(Write("case.lfh", Text), Doc);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "Wolfson LFH import - the file holds nothing to import");
+    }
+    EXPECT_EQ(Doc.Count(), 0);
   }
   // The points: station X, then half-breadth and height from "height half-breadth".
   Doc.Clear();

@@ -1,0 +1,1 @@
+Objects.ImportSeasafe("cut_curve.in")
