@@ -19,14 +19,15 @@ import sys
 from dxf_hull import clip_below, entities, faces
 
 
-def vrml_faces(path):
-    """The faces of every IndexedFaceSet, and the number of those shapes (line sets are skipped)."""
-    result, shapes, points, state, previous, face_set = [], 0, [], None, "", False
+def vrml_face_sets(path):
+    """The faces of every IndexedFaceSet, shape by shape."""
+    shapes, points, state, previous, face_set = [], [], None, "", False
     for raw in open(path, encoding="utf-8").read().splitlines():
         line = raw.strip()
         if line.startswith("geometry "):
             face_set = line == "geometry IndexedFaceSet"
-            shapes += face_set
+            if face_set:
+                shapes.append([])
         elif face_set and line == "[" and previous == "point":
             state, points = "points", []
         elif face_set and line == "[" and previous == "coordIndex":
@@ -37,10 +38,16 @@ def vrml_faces(path):
             points.append(tuple(float(v) for v in line.rstrip(",").split()))
         elif state == "indices":
             idx = [int(v) for v in line.split(",") if v.strip()]
-            result.append([points[k] for k in idx[:idx.index(-1)]])
+            shapes[-1].append([points[k] for k in idx[:idx.index(-1)]])
         if line:
             previous = line
-    return result, shapes
+    return shapes
+
+
+def vrml_faces(path):
+    """The faces of every IndexedFaceSet, and the number of those shapes (line sets are skipped)."""
+    shapes = vrml_face_sets(path)
+    return [face for shape in shapes for face in shape], len(shapes)
 
 
 def volume_below(all_faces, level):

@@ -15,6 +15,8 @@ import math
 import re
 import sys
 
+from sphere_export_check import vrml_face_sets
+
 
 def signed_area(corners, normal):
     """The area of a polygon seen along the unit normal, positive where it turns about it."""
@@ -27,31 +29,6 @@ def signed_area(corners, normal):
     return total
 
 
-def face_sets(path):
-    """The faces of every IndexedFaceSet, shape by shape."""
-    shapes, points, state, previous, face_set = [], [], None, "", False
-    for raw in open(path, encoding="utf-8").read().splitlines():
-        line = raw.strip()
-        if line.startswith("geometry "):
-            face_set = line == "geometry IndexedFaceSet"
-            if face_set:
-                shapes.append([])
-        elif face_set and line == "[" and previous == "point":
-            state, points = "points", []
-        elif face_set and line == "[" and previous == "coordIndex":
-            state = "indices"
-        elif line == "]":
-            state = None
-        elif state == "points":
-            points.append(tuple(float(v) for v in line.rstrip(",").split()))
-        elif state == "indices":
-            idx = [int(v) for v in line.split(",") if v.strip()]
-            shapes[-1].append([points[k] for k in idx[:idx.index(-1)]])
-        if line:
-            previous = line
-    return shapes
-
-
 def main():
     console, scene, document, saved = sys.argv[1:5]
     failures = []
@@ -59,7 +36,7 @@ def main():
     ignored = [line for line in text.splitlines() if "ignored" in line]
     if ignored:
         failures.append("pieces left without a face: " + "; ".join(ignored))
-    shapes = face_sets(scene)
+    shapes = vrml_face_sets(scene)
     # The strip lies in the plane y - z = 1, the transom in x = 0 and the bow in x = 8.
     side, ends = (0.0, 1 / math.sqrt(2), -1 / math.sqrt(2)), (1.0, 0.0, 0.0)
     covered = 0.0

@@ -52,12 +52,7 @@ void TImportUpdate::Commit() {
     FDocument.EndUpdate(false);
   } catch (...) {
     // The update has ended; the entities that came in go again, in an update of their own.
-    FDocument.BeginUpdate(TGeometryUpdateOptions{});
-    TakeOutAdded();
-    try {
-      FDocument.EndUpdate(false);
-    } catch (...) {
-    }
+    TakeOutAddedInAnUpdate();
     throw;
   }
 }
@@ -79,22 +74,25 @@ void TImportUpdate::CommitSomething(const std::string& AWhat) {
       Kept = !G->RequiresPurge();
     }
   } catch (...) {
-    FDocument.BeginUpdate(TGeometryUpdateOptions{});
-    TakeOutAdded();
-    try {
-      FDocument.EndUpdate(false);
-    } catch (...) {
-    }
+    TakeOutAddedInAnUpdate();
     throw;
   }
   if (Kept) return;
-  FDocument.BeginUpdate(TGeometryUpdateOptions{});
+  TakeOutAddedInAnUpdate();
+  throw Exception(Nothing);
+}
+
+void TImportUpdate::TakeOutAddedInAnUpdate() noexcept {
+  try {
+    FDocument.BeginUpdate(TGeometryUpdateOptions{});
+  } catch (...) {
+    return;
+  }
   TakeOutAdded();
   try {
     FDocument.EndUpdate(false);
   } catch (...) {
   }
-  throw Exception(Nothing);
 }
 
 } // namespace hulvane

@@ -31,6 +31,9 @@ public:
 
 private:
   void TakeOutAdded() noexcept;
+  // After the import's own update has ended: the entities that came in go again, in an update of
+  // their own whose errors are not the import's.
+  void TakeOutAddedInAnUpdate() noexcept;
 
   TGeometryList& FDocument;
   std::unordered_set<uint64_t> FBefore;
