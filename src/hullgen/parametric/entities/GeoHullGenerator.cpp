@@ -92,6 +92,21 @@ void TGeoHullGenerator::SetNetSegments() {
 
 void TGeoHullGenerator::GenerateNet() {
   const std::vector<THullGeneratorTarget> Targets = GeneratorTargets();
+  try {
+    GenerateNetPasses(Targets);
+  } catch (...) {
+    // A generation that failed part-way (its first pass, or a later one aimed at the surface)
+    // leaves a net that is not the hull of these parameters, or a half-made one: the hull counts
+    // as not generated, so that it is neither measured nor drawn from that net. The failure was
+    // reported by the road that ran the generation, and a repaint does not try it again.
+    FEditState = esPreview;
+    FDrawingFailed = true;
+    if (FRepresentation) FRepresentation->Reset();
+    throw;
+  }
+}
+
+void TGeoHullGenerator::GenerateNetPasses(const std::vector<THullGeneratorTarget>& Targets) {
   for (int Pass = 0;; ++Pass) {
     RunGenerator();
     FDrawingFailed = false;

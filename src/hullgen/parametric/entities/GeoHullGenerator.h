@@ -174,6 +174,9 @@ protected:
 private:
   // The generation itself, without drawing: the net, its segments, esMesh and the draught.
   void GenerateNet();
+  // The generator's passes: the first, and those that aim its construction at what the surface
+  // lost. Raises on failure, the state as the failing pass left it.
+  void GenerateNetPasses(const std::vector<THullGeneratorTarget>& Targets);
   // Raises "<name> was not generated" unless the net is generated (esMesh).
   void RequireGenerated() const;
   // Posts, for each target the measured surface misses by more than half a percent, "Warning:

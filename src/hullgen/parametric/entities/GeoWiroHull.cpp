@@ -93,7 +93,9 @@ void TGeoWiroHull::Evaluate(TCommand& ACommand) {
     return;
   }
   // The list is rebuilt by every generation: bring the hull up to date before looking names up.
-  H.Update();
+  // A hull whose generation fails keeps the list of its last one, so that a parameter can still
+  // be set back; measuring it fails.
+  UpdateForParameters();
   TFTParameters& Parameters = H.Parameters();
   for (int I = 0; I < Parameters.Count(); ++I) {
     const std::string Name = Parameters.Item(I)->Name();
@@ -117,6 +119,11 @@ void TGeoWiroHull::Evaluate(TCommand& ACommand) {
 
 std::string TGeoWiroHull::SetParameter(const std::string& Name, double Value) {
   TWiroHull& H = Hull();
+  // A length, breadth or depth of 0 scales the definition curves to nothing, which no later value
+  // can scale back: refused before it reaches them.
+  for (const char* Extent : {"LOA", "DWL", "LBP", "BWL", "D"})
+    if (SameText(Name, Extent) && !(Value > 0))
+      return Format("%s %s refused on %s: it must be more than 0", Name, FloatToStrFixed(Value, 3), GetName());
   if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl()))
     return Format("%s cannot be reached on %s: the hull has no entrance and run volume controls", Name, GetName());
   Undraw();
@@ -147,7 +154,7 @@ void TGeoWiroHull::ReportTargetMissed(const std::string& Name, double Asked) {
 bool TGeoWiroHull::ProcessMacroObject(TMacroFile& Macro) {
   const std::string Line = Trim(Macro.CurrentLine());
   TWiroHull& H = Hull();
-  H.Update();
+  UpdateForParameters();
   const int Index = H.Parameters().IndexOfMacroLine(Line);
   if (Index < 0) return TGeoWiroSurface::ProcessMacroObject(Macro);
   const std::string Name = H.Parameters().Item(Index)->Name();
@@ -162,7 +169,7 @@ bool TGeoWiroHull::ProcessMacroObject(TMacroFile& Macro) {
 
 std::string TGeoWiroHull::EditParameter(const std::string& Name, double Value) {
   TWiroHull& H = Hull();
-  H.Update();
+  UpdateForParameters();
   if (!H.Parameters().Contains(Name)) return Format("%s has no parameter %s", GetName(), Name);
   if (H.Parameters().GetValueByName(Name) == Value) return {};
   if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl()))
@@ -173,6 +180,14 @@ std::string TGeoWiroHull::EditParameter(const std::string& Name, double Value) {
   // Not refused: the value is kept, and the panel's user learns it does nothing.
   if (Refused.empty() && !Ignored.empty()) GlobalConsole->Writeln("Warning: " + Ignored);
   return Refused;
+}
+
+void TGeoWiroHull::UpdateForParameters() {
+  try {
+    Hull().Update();
+  } catch (const std::exception&) {
+    // Reported where the generation failed, and by any measurement of the hull.
+  }
 }
 
 std::string TGeoWiroHull::WithoutEffect(const std::string& Name) const {

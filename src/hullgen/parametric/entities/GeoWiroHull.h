@@ -67,6 +67,8 @@ private:
   // Sets a form parameter through the list, so its edit reshapes the hull; the reason when the
   // edit cannot be made (a hydrostatic target on a hull without volume controls), else empty.
   std::string SetParameter(const std::string& Name, double Value);
+  // The hull brought up to date for its parameter list; a failed generation passes silently.
+  void UpdateForParameters();
   // Posts "Warning: <target> target <asked> not met: the hull reaches <value>" when the generated
   // hull misses a hydrostatic target by more than half a percent.
   void ReportTargetMissed(const std::string& Name, double Asked);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Console.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "hullgen/parametric/entities/GeoWiroCurve.h"
 #include "hullgen/parametric/entities/WiroEntities.h"
@@ -94,7 +96,10 @@ TGeoWiroSurface::TGeoWiroSurface(std::unique_ptr<TWiroSurface> ASurface, const s
     : FSurface(std::move(ASurface)) {
   FSurface->SetManager(this);
   // A change of a definition curve reaches the entity through its node.
-  FSurface->SetOnInvalidate([this](TNode*) { GeometryChange(false); });
+  FSurface->SetOnInvalidate([this](TNode*) {
+    FGenerationFailed = false;
+    GeometryChange(false);
+  });
   TGeomStyles Styles = FStyle;
   Styles.Include(gsRender);
   Styles.Include(gsHasBSplineSurface);
@@ -162,7 +167,9 @@ IGeometryEditFrame* TGeoWiroSurface::CreateEditFrame(void* AOwner) {
 }
 
 TObject* TGeoWiroSurface::PolySurface() const {
-  FSurface->Update();
+  // Whatever asks for the surface (a bounds box, a representation) gets the net as it stands when
+  // its generation fails: measuring it is refused before it gets here, and drawing skips it.
+  GenerateQuietly();
   return &FSurface->Surface();
 }
 
@@ -179,17 +186,69 @@ TGeometry* TGeoWiroSurface::GetChildren(int Index) const {
   return nullptr;
 }
 
+bool TGeoWiroSurface::GenerateQuietly() const {
+  if (FGenerationFailed) return false;
+  try {
+    FSurface->Update();
+    return true;
+  } catch (const std::exception& E) {
+    FGenerationFailed = true;
+    GlobalConsole->Writeln("Error: " + GetName() + " was not generated: " + E.what());
+    return false;
+  }
+}
+
+void TGeoWiroSurface::RequireGenerated() {
+  bool Generated = true;
+  try {
+    FSurface->Update();
+  } catch (const std::exception&) {
+    Generated = false;
+  }
+  const TBSplineSurface& S = FSurface->Surface();
+  if (!Generated || S.NumU() < 2 || S.NumV() < 2 || S.Count() < S.NumU() * S.NumV()) throw Exception(GetName() + " was not generated");
+}
+
+THydrostaticsSummary TGeoWiroSurface::GetHydrostatics() {
+  RequireGenerated();
+  return TGeoSurface::GetHydrostatics();
+}
+
+TSectionsSummary TGeoWiroSurface::GetSectionArea() {
+  RequireGenerated();
+  return TGeoSurface::GetSectionArea();
+}
+
+TPolylineList* TGeoWiroSurface::GetCalculationSections() {
+  RequireGenerated();
+  return TGeoSurface::GetCalculationSections();
+}
+
+THydrostaticsSummary TGeoWiroSurface::EvaluateHydrostatics(const TMPlane& Waterplane) {
+  const TMPlane Copy = Waterplane;
+  RequireGenerated();
+  return TGeoSurface::EvaluateHydrostatics(Copy);
+}
+
+TSectionsSummary TGeoWiroSurface::EvaluateSectionArea(const TMPlane& Waterplane) {
+  const TMPlane Copy = Waterplane;
+  RequireGenerated();
+  return TGeoSurface::EvaluateSectionArea(Copy);
+}
+
 void TGeoWiroSurface::DoUpdate() {
-  FSurface->Update();
+  // A generation that fails here (the update at the end of a change, or of the document's
+  // closing) is reported, not passed on: the surface it did not make is not brought up to date.
+  if (!GenerateQuietly()) return;
   TGeoSurface::DoUpdate();
 }
 
 void TGeoWiroSurface::Draw(IGraphics& View) {
-  FSurface->Update();
+  const bool Generated = GenerateQuietly();
   if (FDrawBlends) FSurface->Blends().Draw(View);
   if (FDrawCurves) FSurface->Panels().Curves().Draw(View);
   DrawConstruction(View);
-  TGeoSurface::Draw(View);
+  if (Generated) TGeoSurface::Draw(View);
 }
 
 void TGeoWiroSurface::UnDraw(IGraphics& View) {

@@ -68,6 +68,13 @@ public:
   void PopulateObjectMenu(TGMenuItem& AObjectMenu) override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
   void Evaluate(TCommand& ACommand) override;
+  // A surface whose generation fails, or that has no surface (fewer than two definition curves
+  // found), raises "<name> was not generated" rather than measure a net it does not hold.
+  THydrostaticsSummary GetHydrostatics() override;
+  TSectionsSummary GetSectionArea() override;
+  TPolylineList* GetCalculationSections() override;
+  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& Waterplane) override;
+  TSectionsSummary EvaluateSectionArea(const TMPlane& Waterplane) override;
 
   // A new surface through every selected curve entity, in list order, added to the list, drawn
   // and selected; nullptr unless at least two curves are selected.
@@ -95,9 +102,18 @@ protected:
   // The object menu's caption of the item that shows the rows.
   virtual const char* CurvesMenuCaption() const { return "Show Construction Curves"; }
 
+  // The node brought up to date where a failure may not pass on (the update before drawing, the
+  // drawing itself): false when its generation fails, which is written to the console once until
+  // the node changes again.
+  bool GenerateQuietly() const;
+
 private:
   void ReplaceByCopy(bool AsMesh);
+  // Raises "<name> was not generated" unless the node generates a surface.
+  void RequireGenerated();
   std::unique_ptr<TWiroSurface> FSurface;
+  // The last generation on a road that may not fail failed; cleared when the node changes.
+  mutable bool FGenerationFailed = false;
   bool FDrawBlends = false;
   bool FDrawCurves = false;
   TGMenuItem* FCurvesMenu = nullptr;

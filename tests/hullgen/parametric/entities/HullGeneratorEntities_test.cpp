@@ -236,6 +236,26 @@ TEST_F(HullGeneratorEntities, CaldrinParameterThatLeavesNoRoomFailsItsLine) {
   EXPECT_EQ(C->EditState(), esPreview);
 }
 
+// A generated ship whose next generation throws part-way is no longer the hull of its parameters:
+// it is not measured from the net of the generation before (which answered the old volume).
+TEST_F(HullGeneratorEntities, AGenerationThatFailsLeavesTheHullNotGenerated) {
+  TGeoCaldrin* C = Add<TGeoCaldrin>("C");
+  C->Calc();
+  ASSERT_EQ(C->EditState(), esMesh);
+  ASSERT_GT(C->GetHydrostatics().Volume, 0);
+  for (const char* Name : {"SternOverhang", "PMBA", "PMBF"})
+    C->SetGeneratorParameter(Name, TParameterValue{std::string(Name) == "SternOverhang" ? 40.0 : 50.0});
+  EXPECT_THROW(C->Calc(), Exception);
+  EXPECT_EQ(C->EditState(), esPreview);
+  try {
+    C->GetHydrostatics();
+    ADD_FAILURE() << "the hull that failed answered";
+  } catch (const Exception& E) {
+    EXPECT_EQ("C was not generated", std::string(E.what()));
+  }
+  EXPECT_EQ(Run("C.Hydrostatics.Volume"), "Error");
+}
+
 TEST_F(HullGeneratorEntities, APanelEditNamesTheParameterByCaptionAndIsOneUndoStep) {
   struct TCase {
     const char* Name;

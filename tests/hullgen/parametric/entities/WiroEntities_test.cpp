@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -256,6 +257,15 @@ TEST_F(WiroEntities, DeletingADefinitionCurveEntityDropsItFromTheSurface) {
   // The net now runs through the two that are left: its first and last rows are their polygons.
   auto* Net = static_cast<TBSplineSurface*>(S->PolySurface());
   EXPECT_EQ(Net->NumU(), 2);
+  EXPECT_NO_THROW(S->EvaluateHydrostatics(WaterplaneAtDraught(1)));
+  // With one curve left there is no surface: it is not measured as an empty one.
+  Doc.Delete(C);
+  try {
+    S->EvaluateHydrostatics(WaterplaneAtDraught(1));
+    ADD_FAILURE() << "a surface through one curve answered";
+  } catch (const std::exception& E) {
+    EXPECT_EQ(S->GetName() + " was not generated", std::string(E.what()));
+  }
 }
 
 TEST_F(WiroEntities, OnlyCurvesThatCanJoinAreOffered) {
@@ -743,6 +753,52 @@ TEST_F(WiroHullEntity, ObjectMenusOfSurfaceAndHull) {
 // On the document's seven-station hull an entrance volume factor of 90 moves the entrance volume
 // control and the displacement, measured against an integral of the hull's surface computed here;
 // saved and reopened the hull reads 90 and displaces as much.
+// A length of 0 is refused before it scales the definition curves to nothing. A hull whose
+// generation fails all the same (its rows left without points) is not measured: its members fail
+// naming it instead of answering from the net before, and the update at the end of the change
+// reports the failure once instead of passing it on (which ended the program when the document
+// closed).
+TEST_F(WiroHullEntity, AHullWhoseGenerationFailsIsNotMeasured) {
+  TGeometryInterface Seven;
+  Seven.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/wirohull_seven.geo");
+  auto* H = dynamic_cast<TGeoWiroHull*>(Seven.GetObjectByName("H"));
+  ASSERT_NE(H, nullptr);
+  const double Volume = H->GetHydrostatics().Volume;
+  ASSERT_GT(Volume, 0);
+  const double Lbp = H->Hull().Parameters().GetValueByName("LBP");
+  EXPECT_EQ(H->EditParameter("LBP", 0), "LBP 0.000 refused on H: it must be more than 0");
+  EXPECT_DOUBLE_EQ(H->Hull().Parameters().GetValueByName("LBP"), Lbp);
+  EXPECT_NEAR(H->GetHydrostatics().Volume, Volume, 1e-9 * Volume);
+
+  H->Hull().Parameters().SetValueByName("LBP", 0);
+  const auto ExpectNotGenerated = [&](const std::function<void()>& AMeasure, const char* AWhat) {
+    try {
+      AMeasure();
+      ADD_FAILURE() << AWhat << " answered";
+    } catch (const std::exception& E) {
+      EXPECT_EQ("H was not generated", std::string(E.what())) << AWhat;
+    }
+  };
+  ExpectNotGenerated([&] { H->GetHydrostatics(); }, "the hydrostatics");
+  ExpectNotGenerated([&] { H->GetSectionArea(); }, "the section areas");
+  ExpectNotGenerated([&] { H->GetCalculationSections(); }, "the calculation sections");
+  ExpectNotGenerated([&] { H->EvaluateHydrostatics(WaterplaneAtDraught(3)); }, "the hydrostatics at 3 m");
+  ExpectNotGenerated([&] { H->EvaluateSectionArea(WaterplaneAtDraught(3)); }, "the section areas at 3 m");
+
+  TConsoleLines Console;
+  const auto Errors = [&] {
+    return std::count_if(Console.Lines.begin(), Console.Lines.end(),
+                         [](const std::string& L) { return L.starts_with("Error: H was not generated"); });
+  };
+  H->GeometryChange(false);
+  EXPECT_NO_THROW(H->Update(false));
+  EXPECT_EQ(Errors(), 1);
+  H->GeometryChange(false);
+  EXPECT_NO_THROW(H->Update(false));
+  EXPECT_EQ(Errors(), 1) << "a repaint does not try the failed generation again";
+  EXPECT_NO_THROW(Seven.Clear());
+}
+
 TEST_F(WiroHullEntity, TheEntranceVolumeFactorChangesTheDisplacementAndIsKept) {
   const std::string Source = std::string(HULVANE_TEST_DATA) + "/batch/document/wirohull_seven.geo";
   TGeometryInterface Seven;
