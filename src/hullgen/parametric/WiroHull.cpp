@@ -6,6 +6,7 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -491,6 +492,67 @@ void TWiroHull::PostProcessSurface() {
   Surface().CalcKnots();
 }
 
+namespace {
+
+// The largest immersed section of a half hull's surface below Z = ADraught, both sides: the surface
+// sampled on a grid eight times as fine as its net and cut at stations along its immersed length,
+// each cut's half-breadth integrated over its height. The mesh's frontal area is no section area
+// here: the half hull's faces turn their normals either way, and with the mirrored half both
+// ends' projections count, about twice the largest section.
+double LargestSectionArea(TBSplineSurface& S, double ADraught, double AMinX, double AMaxX) {
+  if (!(AMaxX > AMinX)) return 0;
+  const int NU = 8 * S.NumU(), NV = 8 * S.NumV();
+  std::vector<TMVector> G(static_cast<size_t>((NU + 1) * (NV + 1)));
+  for (int A = 0; A <= NU; ++A)
+    for (int B = 0; B <= NV; ++B)
+      G[static_cast<size_t>(A * (NV + 1) + B)] = S.Fuv(S.MinU() + S.dU() * A / NU, S.MinV() + S.dV() * B / NV);
+  constexpr int Stations = 100;
+  std::vector<double> Area(Stations + 1, 0.0);
+  const double H = (AMaxX - AMinX) / Stations;
+  const auto Triangle = [&](const TMVector& P, const TMVector& Q, const TMVector& R) {
+    const TMVector* V[3] = {&P, &Q, &R};
+    const double Lo = std::min({P.X, Q.X, R.X}), Hi = std::max({P.X, Q.X, R.X});
+    const int K0 = std::max(0, static_cast<int>(std::ceil((Lo - AMinX) / H)));
+    const int K1 = std::min(Stations, static_cast<int>(std::floor((Hi - AMinX) / H)));
+    for (int K = K0; K <= K1; ++K) {
+      const double X = AMinX + K * H;
+      double Y[2] = {0, 0}, Z[2] = {0, 0};
+      int N = 0;
+      for (int E = 0; E < 3 && N < 2; ++E) {
+        const TMVector &A = *V[E], &B = *V[(E + 1) % 3];
+        if ((A.X - X) * (B.X - X) > 0 || A.X == B.X) continue;
+        const double F = (X - A.X) / (B.X - A.X);
+        Y[N] = std::fabs(A.Y + F * (B.Y - A.Y));
+        Z[N] = A.Z + F * (B.Z - A.Z);
+        ++N;
+      }
+      if (N < 2) continue;
+      if (Z[0] > Z[1]) {
+        std::swap(Y[0], Y[1]);
+        std::swap(Z[0], Z[1]);
+      }
+      if (Z[0] >= ADraught) continue;
+      if (Z[1] > ADraught) {
+        Y[1] = Y[0] + (Y[1] - Y[0]) * (ADraught - Z[0]) / (Z[1] - Z[0]);
+        Z[1] = ADraught;
+      }
+      Area[static_cast<size_t>(K)] += (Y[0] + Y[1]) * (Z[1] - Z[0]);
+    }
+  };
+  for (int A = 0; A < NU; ++A)
+    for (int B = 0; B < NV; ++B) {
+      const TMVector &P00 = G[static_cast<size_t>(A * (NV + 1) + B)], &P10 = G[static_cast<size_t>((A + 1) * (NV + 1) + B)];
+      const TMVector &P01 = G[static_cast<size_t>(A * (NV + 1) + B + 1)],
+                     &P11 = G[static_cast<size_t>((A + 1) * (NV + 1) + B + 1)];
+      Triangle(P00, P10, P11);
+      Triangle(P00, P11, P01);
+    }
+  // Each half-breadth pair summed is twice the mean: the sum is already both sides.
+  return *std::max_element(Area.begin(), Area.end());
+}
+
+} // namespace
+
 void TWiroHull::UpdateHydrostatics() {
   TBSplineSurface& S = Surface();
   if (S.NumU() < 2 || S.NumV() < 2 || S.Count() < S.NumU() * S.NumV()) {
@@ -508,6 +570,15 @@ void TWiroHull::UpdateHydrostatics() {
       Mesh->TransferList(*Closing);
     }
     FHydrostatics = Mesh->EvaluateHydrostatics(Waterplane);
+    // The coefficients of the largest section are those of the surface's own sections.
+    THydrostaticsSummary& H = FHydrostatics;
+    H.MaxSecArea = LargestSectionArea(S, Waterplane.Offset, H.MinX, H.MaxX);
+    constexpr double Eps = 1e-9;
+    if (std::fabs(H.Lwl) > Eps && std::fabs(H.Bwl) > Eps && std::fabs(H.ImmersedDraught) > Eps && H.MaxSecArea > Eps) {
+      H.Cp = H.Volume / (H.Lwl * H.MaxSecArea);
+      if (std::fabs(H.Draught) > Eps) H.Cm = H.MaxSecArea / (H.Bwl * H.Draught);
+      H.CmImmersed = H.MaxSecArea / (H.Bwl * H.ImmersedDraught);
+    }
   }
   DoIteration();
 }
