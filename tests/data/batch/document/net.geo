@@ -25,7 +25,9 @@ Name=C2
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
 NumPoints=3
 0.000000 3.000000 0.000000
 5.000000 4.000000 0.000000
