@@ -121,7 +121,7 @@ std::string TGeoWiroHull::SetParameter(const std::string& Name, double Value) {
   TWiroHull& H = Hull();
   // A length, breadth or depth of 0 scales the definition curves to nothing, which no later value
   // can scale back: refused before it reaches them.
-  for (const char* Extent : {"LOA", "DWL", "LBP", "BWL", "D"})
+  for (const char* Extent : {"LBP", "BWL", "D"})
     if (SameText(Name, Extent) && !(Value > 0))
       return Format("%s %s refused on %s: it must be more than 0", Name, FloatToStrFixed(Value, 3), GetName());
   if (IsHydrostaticTarget(Name) && (!H.EntranceVolumeControl() || !H.RunVolumeControl()))
