@@ -3,7 +3,11 @@ Name=Midship
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=2
+TCNInterpolateConstraint
+  Vertex=1
+TCNInterpolateConstraint
+  Vertex=3
 NumPoints=5
 58.500000 0.000000 0.000000
 58.500000 3.300000 0.000000
@@ -16,7 +20,9 @@ Name=Stem
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
 NumPoints=9
 58.500000 0.000000 0.000000 (Vertex 0 on Curve Midship)
 91.000000 0.000000 0.000000
@@ -33,7 +39,9 @@ Name=Stern
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
 NumPoints=3
 58.500000 0.000000 0.000000 (Vertex 0 on Curve Midship)
 26.000000 0.000000 0.500000
@@ -55,7 +63,11 @@ Name=Deck
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=0
+NumConstraints=2
+TCNInterpolateConstraint
+  Vertex=1
+TCNInterpolateConstraint
+  Vertex=3
 NumPoints=5
 7.150000 4.400000 6.000000 (Vertex 2 on Curve Transom)
 26.000000 5.060000 6.000000
