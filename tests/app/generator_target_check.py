@@ -91,11 +91,18 @@ def measure_surface(all_faces, draught):
     xs = [p[0] for f in all_faces for p in f]
     x_min, x_max = min(xs), max(xs)
     count = 400
+    step = (x_max - x_min) / count
+    # Each face is cut only at the stations its X range spans.
+    at = [[] for _ in range(count + 1)]
+    for f in all_faces:
+        lo, hi = min(p[0] for p in f), max(p[0] for p in f)
+        for k in range(max(0, int((lo - x_min) / step)), min(count, int((hi - x_min) / step) + 1) + 1):
+            at[k].append(f)
     stations = []
     for k in range(count + 1):
-        x = x_min + (x_max - x_min) * k / count
+        x = x_min + step * k
         segments = []
-        for f in all_faces:
+        for f in at[k]:
             s = cut(f, 0, x)
             if s:
                 segments.append(((s[0][1], s[0][2]), (s[1][1], s[1][2])))
@@ -108,10 +115,13 @@ def measure_surface(all_faces, draught):
     lwl = max(wl_x) - min(wl_x)
     bwl = 2 * max(abs(p[1]) for s in line for p in s)
     half = []
+    line.sort(key=lambda s: min(s[0][0], s[1][0]))
     for k in range(count + 1):
         x = min(wl_x) + lwl * k / count
         y = 0.0
         for a, b in line:
+            if min(a[0], b[0]) > x:
+                break
             if (a[0] - x) * (b[0] - x) <= 0 and a[0] != b[0]:
                 y = max(y, abs(a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0])))
         half.append((x, 2 * y))
