@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "crossnet/surface/CNHermiteLoft.h"
+#include "kernel/PolygonList.h"
 #include "kernel/VectorOperators.h"
 
 namespace hulvane {
@@ -111,6 +112,10 @@ TSurfaceDerivatives TCNCoonsBrownPatch::Derivatives(double U, double V) {
   R.Quv = w.Wuv * A.Q + w.Wu * A.Qv + w.Wv * A.Qu + w.W * A.Quv - w.Wuv * B.Q - w.Wu * B.Qv - w.Wv * B.Qu +
           wB * B.Quv;
   return R;
+}
+
+std::unique_ptr<TPolygonList> TCNCoonsBrownPatch::Polygons(TDigitisationQuality Quality, int GroupCount) {
+  return CNBorderSampledPolygons(TSurface::Polygons(Quality, GroupCount), *this, FBorderRuns, Quality, GroupCount);
 }
 
 } // namespace hulvane

@@ -10,12 +10,13 @@
 // The edges are referenced and must outlive the surface. The last edge values read are cached, so
 // that evaluating along a parameter line reads only the two edges that change; the caches are
 // forgotten when the edges change through their own operations (a swap of U and V included).
+#include "crossnet/surface/CNBorderSamples.h"
 #include "crossnet/surface/CNPatchEdges.h"
 #include "kernel/Surface.h"
 
 namespace hulvane {
 
-class TCNCoonsBrownPatch : public TSurface {
+class TCNCoonsBrownPatch : public TSurface, public ICNBorderSampled {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNCoonsBrownPatch", &TSurface::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
@@ -30,12 +31,18 @@ public:
   TSurfaceDerivatives Derivatives(double U, double V) override;
 
   TCNPatchEdges& PatchEdges() const { return FPatchEdges; }
+  using TSurface::Polygons;
+  // With the border runs' points added.
+  std::unique_ptr<TPolygonList> Polygons(TDigitisationQuality Quality, int GroupCount) override;
+  const TCNBorderRuns& BorderRuns() const override { return FBorderRuns; }
+  void SetBorderRuns(TCNBorderRuns ARuns) override { FBorderRuns = std::move(ARuns); }
 
 private:
   // Empties both caches when the edges have changed since they were filled.
   void ForgetStaleCaches();
 
   TCNPatchEdges& FPatchEdges;
+  TCNBorderRuns FBorderRuns;
   uint64_t FEdgesRevision;
   double SavedU = -1;
   double SavedV = -1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "crossnet/surface/CNHermiteLoft.h"
+#include "kernel/PolygonList.h"
 #include "kernel/VectorOperators.h"
 
 namespace hulvane {
@@ -197,6 +198,10 @@ TSurfaceDerivatives TCNCoonsGregoryPatch::Derivatives(double U, double V) {
     }
   return {Sa.Q + Sb.Q - T.Q,       Sa.Qu + Sb.Qu - T.Qu,   Sa.Qv + Sb.Qv - T.Qv,
           Sa.Quu + Sb.Quu - T.Quu, Sa.Qvv + Sb.Qvv - T.Qvv, Sa.Quv + Sb.Quv - T.Quv};
+}
+
+std::unique_ptr<TPolygonList> TCNCoonsGregoryPatch::Polygons(TDigitisationQuality Quality, int GroupCount) {
+  return CNBorderSampledPolygons(TSurface::Polygons(Quality, GroupCount), *this, FBorderRuns, Quality, GroupCount);
 }
 
 } // namespace hulvane

@@ -16,12 +16,13 @@
 //
 // The edges are referenced and must outlive the surface. The caches of edge values are forgotten,
 // and the matrices filled again, when the edges change through their own operations.
+#include "crossnet/surface/CNBorderSamples.h"
 #include "crossnet/surface/CNPatchEdges.h"
 #include "kernel/Surface.h"
 
 namespace hulvane {
 
-class TCNCoonsGregoryPatch : public TSurface {
+class TCNCoonsGregoryPatch : public TSurface, public ICNBorderSampled {
 public:
   static constexpr TClassDescriptor ClassInfo{"TCNCoonsGregoryPatch", &TSurface::ClassInfo};
   const TClassDescriptor& ClassType() const override { return ClassInfo; }
@@ -39,6 +40,11 @@ public:
   TSurfaceDerivatives Derivatives(double U, double V) override;
 
   TCNPatchEdges& PatchEdges() const { return FPatchEdges; }
+  using TSurface::Polygons;
+  // With the border runs' points added.
+  std::unique_ptr<TPolygonList> Polygons(TDigitisationQuality Quality, int GroupCount) override;
+  const TCNBorderRuns& BorderRuns() const override { return FBorderRuns; }
+  void SetBorderRuns(TCNBorderRuns ARuns) override { FBorderRuns = std::move(ARuns); }
   const TMMatrix& Mx() const { return FMx; }
   const TMMatrix& My() const { return FMy; }
   const TMMatrix& Mz() const { return FMz; }
@@ -50,6 +56,7 @@ private:
   void SetMatrixEntry(int Row, int Column, const TMVector& Value);
 
   TCNPatchEdges& FPatchEdges;
+  TCNBorderRuns FBorderRuns;
   uint64_t FEdgesRevision = 0;
   TMMatrix FMx{}, FMy{}, FMz{};
   double SavedU = -1;

@@ -7,6 +7,7 @@
 #include "crossnet/surface/CoonsPatch.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurfaceSampling.h"
+#include "kernel/PolygonList.h"
 #include "kernel/VectorOperators.h"
 
 namespace hulvane {
@@ -284,12 +285,17 @@ void TCNBezierCoonsSurface::FlipUV() {
   std::swap(FSkipU, FSkipV);
 }
 
+std::unique_ptr<TPolygonList> TCNBezierCoonsSurface::Polygons(TDigitisationQuality Quality, int GroupCount) {
+  return CNBorderSampledPolygons(TBSplineSurface::Polygons(Quality, GroupCount), *this, FBorderRuns, Quality, GroupCount);
+}
+
 std::unique_ptr<TCNBezierCoonsSurface> TCNBezierCoonsSurface::CopySampled() const {
   auto Result = std::make_unique<TCNBezierCoonsSurface>();
   Result->Assign(*this);
   Result->FSkipU = FSkipU;
   Result->FSkipV = FSkipV;
   Result->FSampleEvenly = FSampleEvenly;
+  Result->FBorderRuns = FBorderRuns;
   return Result;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "crossnet/surface/CNBorderSamples.h"
 #include "crossnet/surface/CNPatchEdges.h"
 #include "kernel/BSplineSurface.h"
 #include "kernel/GregorySurface.h"
@@ -23,10 +24,15 @@ enum TCNBezierCoonsPatchType : uint8_t { ptBiLinear, ptBiCubic };
 // across the side need not have them, and sampling the shared curve at parameters that depend on
 // them would leave the two tessellations meeting at different points (open edges, a crack). The
 // surface's shape keeps every knot; only the choice of sample parameters leaves those out.
-class TCNBezierCoonsSurface : public TBSplineSurface {
+class TCNBezierCoonsSurface : public TBSplineSurface, public ICNBorderSampled {
 public:
   TCNBezierCoonsSurface() : TBSplineSurface(0, 0) {}
   using TBSplineSurface::Digitisation;
+  using TBSplineSurface::Polygons;
+  // With the border runs' points added.
+  std::unique_ptr<TPolygonList> Polygons(TDigitisationQuality Quality, int GroupCount) override;
+  const TCNBorderRuns& BorderRuns() const override { return FBorderRuns; }
+  void SetBorderRuns(TCNBorderRuns ARuns) override { FBorderRuns = std::move(ARuns); }
   void Digitisation(TDigitisationQuality Option, int GroupCount, int& UDensity, int& VDensity) override;
   void Digitisation(int UDensity, int VDensity, TDigitisationParameters& UParameters,
                     TDigitisationParameters& VParameters) override;
@@ -37,7 +43,7 @@ public:
   void SetSampleSkips(std::vector<double> U, std::vector<double> V);
   const std::vector<double>& SampleSkipsU() const { return FSkipU; }
   const std::vector<double>& SampleSkipsV() const { return FSkipV; }
-  // A copy that keeps the skipped knots and the even sampling.
+  // A copy that keeps the skipped knots, the even sampling and the border runs.
   std::unique_ptr<TCNBezierCoonsSurface> CopySampled() const;
   // Sampled evenly in U and V, at the counts of any surface, instead of where the knots are: the
   // sampling of the Coons-Gregory patches beside it, so that the two tessellations of a curve they
@@ -52,6 +58,7 @@ private:
 
   std::vector<double> FSkipU, FSkipV;
   bool FSampleEvenly = false;
+  TCNBorderRuns FBorderRuns;
 };
 
 class TCNBezierCoonsPatch {

@@ -56,6 +56,7 @@ TCNPatchFace::~TCNPatchFace() {
 }
 
 void TCNPatchFace::ClearRepresentations() {
+  FNPatchBorderRuns.clear();
   FSurfaceRepresentation.reset();
   FNPatchRepresentation.reset();
   FSubDivisionPatch.reset();
@@ -208,6 +209,10 @@ void TCNPatchFace::Assign(const TFace& AFace) {
     FSurfaceRepresentation = std::make_unique<TCNCoonsGregoryPatch>(*FPatchEdges);
   else
     FSurfaceRepresentation = PatchFaceCopyOfSurface(S);
+  const auto* SourceRuns = dynamic_cast<const ICNBorderSampled*>(S);
+  if (auto* Runs = dynamic_cast<ICNBorderSampled*>(FSurfaceRepresentation.get()); Runs && SourceRuns)
+    Runs->SetBorderRuns(SourceRuns->BorderRuns());
+  FNPatchBorderRuns = Source->FNPatchBorderRuns;
   if (Source->FPolygonRepresentation) FPolygonRepresentation = Source->FPolygonRepresentation->Copy();
   if (Source->FNPatchRepresentation) throw Exception("TCNPatchFace.Assign - Not implemented for NPatches");
   if (Source->FSubDivisionPatch) {
@@ -299,11 +304,26 @@ void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Qua
   std::unique_ptr<TPolygonList> Made;
   if (FSurfaceRepresentation)
     Made = FSurfaceRepresentation->Polygons(Quality, 1);
-  else if (FNPatchRepresentation)
+  else if (FNPatchRepresentation) {
     Made = FNPatchRepresentation->Polygons();
-  else if (FSubDivisionPatch)
+    if (Made) CNInsertBorderPoints(*Made, CNBorderRunPoints(FNPatchBorderRuns, NPatchSideDensity()));
+  } else if (FSubDivisionPatch)
     Made = FSubDivisionPatch->Polygons();
   if (Made) APolygonList.TransferList(*Made);
+}
+
+int TCNPatchFace::NPatchSideDensity() {
+  // Two sectors of a patch's segments along each side.
+  return 2 * TFootprintNPatch::DefaultSegments;
+}
+
+void TCNPatchFace::SetBorderRuns(TCNBorderRuns ARuns) {
+  if (auto* Sampled = dynamic_cast<ICNBorderSampled*>(FSurfaceRepresentation.get())) {
+    Sampled->SetBorderRuns(std::move(ARuns));
+  } else if (FNPatchRepresentation) {
+    FNPatchBorderRuns = std::move(ARuns);
+    if (FPolygonRepresentation) CNInsertBorderPoints(*FPolygonRepresentation, CNBorderRunPoints(FNPatchBorderRuns, NPatchSideDensity()));
+  }
 }
 
 std::vector<std::unique_ptr<TMesh>> TCNPatchFace::PatchMeshes() const {

@@ -14,6 +14,7 @@
 
 #include "crossnet/network/CrossnetOptions.h"
 #include "crossnet/network/SurfaceManifold.h"
+#include "crossnet/surface/CNBorderSamples.h"
 #include "crossnet/surface/CNPatchBuilders.h"
 #include "crossnet/surface/CNPatchEdges.h"
 #include "foundation/Geom.h"
@@ -78,6 +79,12 @@ public:
   TNPatch* NPatch() const { return FNPatchRepresentation.get(); }
   ICNSubDivisionPatch* SubDivisionPatch() const { return FSubDivisionPatch.get(); }
   TPolygonList* PolygonRepresentation() const { return FPolygonRepresentation.get(); }
+  // The points the patch's tessellations add on its border to meet their neighbours' (see
+  // CNBorderSamples.h): kept by a surface that takes them, else by the face for the polygons of an
+  // n-sided patch, which take them at once.
+  void SetBorderRuns(TCNBorderRuns ARuns);
+  // The density an n-sided patch's sides are tessellated with (its polygons are made once).
+  static int NPatchSideDensity();
   // Some representation is present.
   bool HasPatch() const { return FSurfaceRepresentation || FNPatchRepresentation || FSubDivisionPatch; }
 
@@ -102,6 +109,8 @@ private:
   std::unique_ptr<TNPatch> FNPatchRepresentation;
   std::unique_ptr<ICNSubDivisionPatch> FSubDivisionPatch;
   std::unique_ptr<TPolygonList> FPolygonRepresentation;
+  // The border runs of an n-sided patch's polygons.
+  TCNBorderRuns FNPatchBorderRuns;
 };
 
 // The faces a surface collects; it only refers to them.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNCrossBoundaryTangent.h"
+#include "crossnet/surface/CNBorderSamples.h"
+#include "crossnet/surface/CNCoonsBrownPatch.h"
+#include "crossnet/surface/CNCoonsGregoryPatch.h"
 #include "crossnet/surface/CNCoonsPatch.h"
 #include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/WaggensPack.h"
@@ -20,9 +25,11 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/ProcessTiming.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ValueLists.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/BSpline.h"
+#include "kernel/BSplineClosestPoint.h"
 #include "kernel/PolygonList.h"
 #include "kernel/PolylineList.h"
 #include "kernel/TextBlocks.h"
@@ -217,6 +224,106 @@ void TCNSurface::Polygons(TPolygonList& APolygonList, TDigitisationQuality Quali
 // ---------------------------------------------------------------------------------------------
 // Generation
 
+namespace {
+
+// The stretch of a curve piece of the surface's manifold that one patched face (or one piece of a
+// split face) borders, in the piece's parameters, and the steps its tessellation samples it in
+// (0: as many as the tessellation asked for has).
+struct TCNBorderStretch {
+  TCNPatchFace* Face;
+  double Lo, Hi;
+  int Count;
+};
+
+// Whether the face's tessellation samples its sides evenly (as the border runs assume), and in
+// how many steps.
+bool BorderStretchCount(const TCNPatchFace& AFace, int& ACount) {
+  TSurface* S = AFace.Surface();
+  ACount = 0;
+  if (dynamic_cast<TCNCoonsGregoryPatch*>(S) != nullptr || dynamic_cast<TCNCoonsBrownPatch*>(S) != nullptr) return true;
+  if (auto* B = dynamic_cast<TCNBezierCoonsSurface*>(S)) return B->SampleEvenly();
+  if (S == nullptr && AFace.NPatch() != nullptr) {
+    ACount = TCNPatchFace::NPatchSideDensity();
+    return true;
+  }
+  return false;
+}
+
+// The stretches the faces on one side of an edge border: the face itself, or the pieces of a
+// split face whose sides lie on the edge's curve within its range. Empty when some face there does
+// not sample evenly.
+std::vector<TCNBorderStretch> BorderStretches(TFin* AFin, TCNEdge& AEdge) {
+  auto* Face = AFin != nullptr ? dynamic_cast<TCNPatchComplex*>(AFin->Face()) : nullptr;
+  if (Face == nullptr || Face->Boundary()) return {};
+  TBSpline& Curve = AEdge.Position().BSpline();
+  std::vector<TCNBorderStretch> Result;
+  int Count = 0;
+  if (Face->InternalManifold() == nullptr) {
+    if (!BorderStretchCount(*Face, Count)) return {};
+    Result.push_back({Face, Curve.MinT(), Curve.MaxT(), Count});
+    return Result;
+  }
+  const double Tolerance = 1e-7 * std::max(1.0, vecmath::Len(Curve.Size().Extents()));
+  auto Place = [&](const TMVector& P, double& T) {
+    return vecmath::Len(vecmath::Sub(BSplineClosestPoint(Curve, P, T), P)) <= Tolerance;
+  };
+  for (TEdge* E : Face->InternalManifold()->Edges()) {
+    auto* IE = dynamic_cast<TCNEdge*>(E);
+    if (IE == nullptr || IE->CNCurve() != AEdge.CNCurve() || E->Fin1() == nullptr || E->Fin2() == nullptr) continue;
+    double T1 = 0, T2 = 0, TM = 0;
+    TCNBSpline& Own = IE->Position();
+    if (!Place(E->Fin1()->Vertex()->Position(), T1) || !Place(E->Fin2()->Vertex()->Position(), T2) ||
+        !Place(Own.Ft(0.5 * (Own.MinT() + Own.MaxT())), TM))
+      continue;
+    TFin* Inner = E->Fin1()->Face() != nullptr && !E->Fin1()->Face()->TFace::Boundary() ? E->Fin1() : E->Fin2();
+    auto* Piece = dynamic_cast<TCNPatchFace*>(Inner->Face());
+    if (Piece == nullptr || Piece->TFace::Boundary()) continue;
+    if (!BorderStretchCount(*Piece, Count)) return {};
+    Result.push_back({Piece, std::min(T1, T2), std::max(T1, T2), Count});
+  }
+  return Result;
+}
+
+// Where a split face's pieces border a stretch of a curve the face across borders otherwise (the
+// split added a vertex partway along it), each side's tessellation takes the other's samples of
+// the curve too (see CNBorderSamples.h), so that they meet point for point.
+void AssignBorderRuns(TManifold& AManifold) {
+  std::map<TCNPatchFace*, TCNBorderRuns> Runs;
+  for (TEdge* E : AManifold.Edges()) {
+    auto* CE = dynamic_cast<TCNEdge*>(E);
+    if (CE == nullptr || CE->CNCurve() == nullptr || E->Fin1() == nullptr || E->Fin2() == nullptr) continue;
+    auto Split = [](TFin* F) {
+      auto* C = F->Face() != nullptr ? dynamic_cast<TCNPatchComplex*>(F->Face()) : nullptr;
+      return C != nullptr && C->InternalManifold() != nullptr;
+    };
+    if (!Split(E->Fin1()) && !Split(E->Fin2())) continue;
+    const std::vector<TCNBorderStretch> A = BorderStretches(E->Fin1(), *CE);
+    const std::vector<TCNBorderStretch> B = BorderStretches(E->Fin2(), *CE);
+    if (A.empty() || B.empty()) continue;
+    TBSpline& Curve = CE->Position().BSpline();
+    const double Range = Curve.MaxT() - Curve.MinT();
+    std::map<TCNPatchFace*, std::shared_ptr<TBSpline>> Copies;
+    auto CurveFor = [&](TCNPatchFace* F) {
+      std::shared_ptr<TBSpline>& C = Copies[F];
+      if (!C) {
+        C = Curve.Copy();
+        C->CalcKnot();
+      }
+      return C;
+    };
+    for (const TCNBorderStretch& SA : A)
+      for (const TCNBorderStretch& SB : B) {
+        if (std::min(SA.Hi, SB.Hi) - std::max(SA.Lo, SB.Lo) <= 1e-9 * Range) continue;
+        if (std::fabs(SA.Lo - SB.Lo) <= 1e-12 * Range && std::fabs(SA.Hi - SB.Hi) <= 1e-12 * Range) continue;
+        Runs[SA.Face].push_back({CurveFor(SA.Face), SB.Lo, SB.Hi, SB.Count, SA.Lo, SA.Hi});
+        Runs[SB.Face].push_back({CurveFor(SB.Face), SA.Lo, SA.Hi, SA.Count, SB.Lo, SB.Hi});
+      }
+  }
+  for (auto& [Face, FaceRuns] : Runs) Face->SetBorderRuns(std::move(FaceRuns));
+}
+
+} // namespace
+
 void TCNSurface::GenerateSurface() {
   GlobalConsole->Writeln(Format("[%s] Begin Generating Surface: %s", TimeOfDayText(), Name()));
   const uint32_t Start = TProcessTiming::Now();
@@ -304,6 +411,7 @@ void TCNSurface::GenerateSurface() {
       for (TCNPatchFace* PF : Faces)
         if (auto* Blend = dynamic_cast<TCNBezierCoonsSurface*>(PF->Surface())) Blend->SetSampleEvenly(true);
   }
+  AssignBorderRuns(*FManifold);
   CollectFacesAndPatches();
 
   FSurfaceGenerated = true;

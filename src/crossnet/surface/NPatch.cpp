@@ -238,22 +238,41 @@ void TNPatchEdge::GenerateCrossBoundaryDerivative() {
     const TMVector T0 = PointToVector(*FTangent->First());
     const TMVector T1 = PointToVector(*FTangent->Last());
     double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
-    // The solver answers in a projection when side derivative and tangent have size; a corner
-    // derivative outside their plane is caught by the residual, so that the derivative curve
-    // always meets the neighbours' derivatives at the corners.
-    auto Solve = [](const TMVector& D, const TMVector& T, const TMVector& E, double& a, double& b) {
-      if (Solve3DPlaneEquation(D, T, E, a, b, false)) return true;
-      const double Residual = NPDist(NPAdd(NPMul(a, D), NPMul(b, T)), E);
-      return !(Residual <= 1e-6 * std::max(1.0, E.Length()));
+    // The solver answers in a projection when side derivative and tangent have size. Corner data a
+    // little out of the plane of the side's derivative and tangent (a curve that meets the corner
+    // off the plane the others span there) are no failure: the derivative keeps the blend in that
+    // plane, from the corner data's nearest point in it, and adds the remainder out of the plane
+    // fading from each corner as the cube of the distance, so that it meets the neighbours'
+    // derivatives at the corners and lies in the plane the patch across the side shares along the
+    // rest of it. (The straight line between the corner data, which this once fell back to,
+    // leaves that plane along the whole side: two triangles split from a quad creased by 26
+    // degrees along their cut.)
+    auto Solve = [](const TMVector& D, const TMVector& T, const TMVector& E, double& a, double& b, TMVector& R) {
+      R = {};
+      if (!Solve3DPlaneEquation(D, T, E, a, b, false)) {
+        R = NPSub(E, NPAdd(NPMul(a, D), NPMul(b, T)));
+        if (R.Length() <= 1e-6 * std::max(1.0, E.Length())) {
+          R = {};
+          return false;
+        }
+      }
+      const double DD = NPDot(D, D), DT = NPDot(D, T), TT = NPDot(T, T);
+      const double Det = DD * TT - DT * DT;
+      if (!(Det > 1e-12 * DD * TT)) return true;
+      a = (NPDot(D, E) * TT - NPDot(T, E) * DT) / Det;
+      b = (NPDot(T, E) * DD - NPDot(D, E) * DT) / Det;
+      R = NPSub(E, NPAdd(NPMul(a, D), NPMul(b, T)));
+      return !(std::isfinite(a) && std::isfinite(b));
     };
-    const bool Failed0 = Solve(D0, T0, E0, a0, b0);
+    TMVector R0, R1;
+    const bool Failed0 = Solve(D0, T0, E0, a0, b0, R0);
     if (Failed0) {
       const TRPoint& P = *FBoundary->First();
       GlobalConsole().Writeln(Format(
           "TNPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (%10.3f, %10.3f, %10.3f)", P.X, P.Y,
           P.Z));
     }
-    const bool Failed1 = Solve(D1, T1, E1, a1, b1);
+    const bool Failed1 = Solve(D1, T1, E1, a1, b1, R1);
     if (Failed1) {
       const TRPoint& P = *FBoundary->Last();
       GlobalConsole().Writeln(Format(
@@ -271,6 +290,14 @@ void TNPatchEdge::GenerateCrossBoundaryDerivative() {
       auto BT = MultiplyBSplines(*Bt, *FTangent);
       if (AD && BT) {
         FCrossBoundaryDerivative = AddBSplines(*AD, *BT);
+        if (FCrossBoundaryDerivative && (R0.Length() > 0 || R1.Length() > 0)) {
+          TBSpline Fade(4);
+          Fade.SetKnotType(ktOpen);
+          for (const TMVector& P : {R0, TMVector{}, TMVector{}, R1}) Fade.Add(P);
+          Fade.CalcKnot();
+          FCrossBoundaryDerivative->CalcKnot();
+          FCrossBoundaryDerivative = AddBSplines(*FCrossBoundaryDerivative, Fade);
+        }
         if (FCrossBoundaryDerivative) {
           FCrossBoundaryDerivative->CalcKnot();
           return;
@@ -534,16 +561,23 @@ TMVector TFootprintNPatchEdge::GenerateFootprintPoint(double U, double V) const 
   const TFootprintNPatchEdge* N = NextFP();
   const TMVector P = ProjectiveFootprintPoint(U, V);
   if (!N) return P;
-  // The projective map runs along the inner sides but spaces its points by other lines than the
-  // neighbouring sector does on the same side (and beside a parallel side it need not reach the
-  // next mid point at all), so the tessellations of two sectors would not share their points and
-  // the surface would open along the seam. The map is corrected to the straight uniform inner
-  // sides, blended away towards the outer sides, which it leaves on their footprint sides.
+  // The projective map runs along the sector's sides but spaces its points by other lines than
+  // the neighbouring sector (or the patch across a side) does on the same side, and beside a
+  // parallel side it need not reach the next mid point at all: the tessellations would not share
+  // their points and the surface would open along the seams. The map is corrected, as a Coons
+  // blend of its misses, to straight sides sampled evenly: the inner sides from the middle of each
+  // side to the centre, and the halves of the outer sides from their middles to the corner, so
+  // that a side is sampled evenly along its whole length (its parameter runs evenly along its
+  // footprint side), as a four-sided patch beside it samples the curve they share.
   const TMVector C = FootprintPatch()->CenterFP();
-  const TMVector R0 = NPSub(NPLerp(FMidPointFP, C, V), ProjectiveFootprintPoint(0, V));
-  const TMVector R1 = NPSub(NPLerp(C, N->FMidPointFP, U), ProjectiveFootprintPoint(U, 1));
-  const TMVector RC = NPSub(C, ProjectiveFootprintPoint(0, 1));
-  return NPAdd(P, NPSub(NPAdd(NPMul(1 - U, R0), NPMul(V, R1)), NPMul((1 - U) * V, RC)));
+  const TMVector Own = VectorMidPoint(LastFP() ? LastFP()->FVertexFP : FMidPointFP, FVertexFP);
+  const TMVector Next = VectorMidPoint(FVertexFP, N->FVertexFP);
+  auto Miss = [&](double AU, double AV, const TMVector& ATarget) { return NPSub(ATarget, ProjectiveFootprintPoint(AU, AV)); };
+  const TMVector Sides = NPAdd(NPAdd(NPMul(1 - U, Miss(0, V, NPLerp(Own, C, V))), NPMul(U, Miss(1, V, NPLerp(FVertexFP, Next, V)))),
+                               NPAdd(NPMul(1 - V, Miss(U, 0, NPLerp(Own, FVertexFP, U))), NPMul(V, Miss(U, 1, NPLerp(C, Next, U)))));
+  const TMVector Corners = NPAdd(NPAdd(NPMul((1 - U) * (1 - V), Miss(0, 0, Own)), NPMul(U * (1 - V), Miss(1, 0, FVertexFP))),
+                                 NPAdd(NPMul((1 - U) * V, Miss(0, 1, C)), NPMul(U * V, Miss(1, 1, Next))));
+  return NPAdd(P, NPSub(Sides, Corners));
 }
 
 TMVector TFootprintNPatchEdge::ProjectiveFootprintPoint(double U, double V) const {

@@ -325,6 +325,10 @@ public:
   TMVector ClosePoint(const TMVector& APoint);
   TMVector ClosePoint(const TMVector& APoint, TMVector& Parameter);
 
+  // Each sector's mesh has Segments steps a side, so a side of the patch has twice as many, as
+  // many as the four-sided patches beside it have at the medium quality: the two tessellations of
+  // a curve they share then meet point for point.
+  static constexpr int DefaultSegments = 8;
   int Segments() const { return FSegments; }
   void SetSegments(int Value) { FSegments = Value < 1 ? 1 : Value; }
   const TMVector& CenterFP() const { return FCenterFP; }
@@ -336,7 +340,7 @@ protected:
   // blend weights all vanish.
   TMVector CornerAt(const TMVector& PFootprint) const;
 
-  int FSegments = 10;
+  int FSegments = DefaultSegments;
   TMVector FCenterFP;
   TFootprintType FFootprintType = fptUniform;
 };

@@ -229,9 +229,13 @@ TEST(NPatch, SideParametersMeasureDistanceAndPositionAlongEachSide) {
 
 // A flat square whose tangent curves point inward (in the plane: the corner solves succeed) or
 // up out of the plane, and a pentagon whose sides bulge up with tangents straight up: there the
-// neighbours' derivatives leave the plane of side derivative and tangent, though a projection of
-// them could be solved.
-TEST(NPatch, ACornerDerivativeOutsideThePlaneOfSideAndTangentGivesTheStraightBlend) {
+// neighbours' derivatives leave the plane of side derivative and tangent. The derivative still
+// meets them at the corners, and away from the corners lies in the plane of the side's derivative
+// and tangent (which the patch across the side shares) but for the corner data's part out of it,
+// fading from each corner as the cube of the distance. It was the straight blend between the
+// corners' data, out of that plane along the whole side: two triangles split from a quad creased
+// along their cut by 26.5 degrees.
+TEST(NPatch, ACornerDerivativeOutsideThePlaneOfSideAndTangentFadesIntoThatPlane) {
   const TNPatchLoop Square({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 0);
   const TNPatchLoop Pentagon(NPRegularPolygon(5, 3), 0.7);
   const TMVector Inward[5] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 0}};
@@ -261,13 +265,19 @@ TEST(NPatch, ACornerDerivativeOutsideThePlaneOfSideAndTangentGivesTheStraightBle
       TBSpline& X = *E->CrossBoundaryDerivative();
       ExpectNear(CurveAt(X, 0), E0, 1e-9, "start");
       ExpectNear(CurveAt(X, 1), E1, 1e-9, "end");
-      if (Case.InPlane)
-        EXPECT_GT(X.Order(), 2);
-      else {
-        EXPECT_EQ(X.Order(), 2);
-        EXPECT_EQ(X.Count(), 2);
-        ExpectNear(CurveAt(X, 0.25), VAdd(VMul(0.75, E0), VMul(0.25, E1)), 1e-9, "straight blend");
-      }
+      EXPECT_GT(X.Order(), 2);
+      // The distance of a vector from the plane of the side's derivative and tangent at T.
+      auto OutOfPlane = [&](const TMVector& V, double T) {
+        TBSpline& B = *E->Boundary();
+        const TMVector D = B.Derivatives(B.MinT() + T * (B.MaxT() - B.MinT())).Qd;
+        const TMVector Tg = CurveAt(*E->Tangent(), T);
+        const TMVector N{D.Y * Tg.Z - D.Z * Tg.Y, D.Z * Tg.X - D.X * Tg.Z, D.X * Tg.Y - D.Y * Tg.X};
+        return std::fabs(V.X * N.X + V.Y * N.Y + V.Z * N.Z) / N.Length();
+      };
+      const double R0 = OutOfPlane(E0, 0), R1 = OutOfPlane(E1, 1);
+      if (Case.InPlane) EXPECT_LE(R0 + R1, 1e-9);
+      for (double T : {0.25, 0.5, 0.75})
+        EXPECT_LE(OutOfPlane(CurveAt(X, T), T), R0 * std::pow(1 - T, 3) + R1 * std::pow(T, 3) + 1e-9) << T;
     }
   }
 }

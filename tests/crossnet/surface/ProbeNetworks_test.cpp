@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/CrossnetEdge.h"
@@ -15,6 +17,7 @@
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNPatchComplex.h"
 #include "crossnet/surface/CNSurface.h"
+#include "crossnet/surface/NPatch.h"
 #include "kernel/BSplineSurface.h"
 #include "ProbeNetworks.h"
 
@@ -581,28 +584,58 @@ double DistanceToSegments(const TMVector& P, const std::vector<std::pair<TMVecto
   return Nearest;
 }
 
+// A network curve (or a cut inside a face) sampled densely once, so that the points far from it
+// are told cheaply from the few the exact distance is needed for.
+struct SampledCurve {
+  TCNBSpline* Curve;
+  std::vector<TMVector> Points;
+
+  explicit SampledCurve(TCNBSpline& C) : Curve(&C) {
+    for (int K = 0; K <= 200; ++K) Points.push_back(C.Ft(C.MinT() + (C.MaxT() - C.MinT()) * K / 200));
+  }
+  // Within ATolerance of the curve; AFraction receives how far along the curve (0 to 1) it is.
+  bool Near(const TMVector& P, double* AFraction = nullptr, double ATolerance = 1e-7) const {
+    double Chords = 1e300;
+    for (size_t K = 0; K + 1 < Points.size(); ++K) {
+      const TMVector D = PSub(Points[K + 1], Points[K]);
+      const double L2 = PDot(D, D);
+      const double T = L2 > 0 ? std::clamp(PDot(PSub(P, Points[K]), D) / L2, 0.0, 1.0) : 0;
+      const double Distance = PLen(PSub(P, PAdd(Points[K], PMul(T, D))));
+      if (Distance < Chords) {
+        Chords = Distance;
+        if (AFraction != nullptr) *AFraction = (K + T) / (Points.size() - 1);
+      }
+    }
+    // The chords of 200 steps lie within a thousandth of the curve.
+    return Chords <= 1e-3 && DistanceToCurve(*Curve, P) <= ATolerance;
+  }
+};
+
+// Every curve two pieces of the surface may share: the network's curve pieces and the cuts made
+// inside faces.
+std::vector<SampledCurve> SharedCurves(ProbeNetwork& N) {
+  std::vector<SampledCurve> Result;
+  for (TEdge* E : N.Surface->Manifold().Edges())
+    if (auto* CE = dynamic_cast<TCNEdge*>(E)) Result.emplace_back(CE->Position());
+  for (TCNEdge* Cut : InternalCuts(N)) Result.emplace_back(Cut->Position());
+  return Result;
+}
+
 // The widest gap between neighbouring tessellations: for every curve two pieces border (a network
 // curve piece or a cut inside a face), the distance from each border point one piece has on the
 // curve to the other piece's border.
-double WidestSeamGap(ProbeNetwork& N) {
+double WidestSeamGap(ProbeNetwork& N, const std::vector<SampledCurve>& ACurves) {
   std::vector<TCNPatchFace*> Pieces = LeafPieces(N);
   std::vector<std::vector<std::pair<TMVector, TMVector>>> Borders;
   for (TCNPatchFace* P : Pieces) Borders.push_back(OpenSegments(*P));
-  std::vector<TCNBSpline*> Curves;
-  for (TEdge* E : N.Surface->Manifold().Edges())
-    if (auto* CE = dynamic_cast<TCNEdge*>(E)) Curves.push_back(&CE->Position());
-  for (TCNPatchComplex* F : N.InnerFaces())
-    if (TManifold* M = F->InternalManifold())
-      for (TEdge* E : M->Edges())
-        if (auto* CE = dynamic_cast<TCNEdge*>(E); CE && CE->CNCurve() == nullptr) Curves.push_back(&CE->Position());
   double Worst = 0;
-  for (TCNBSpline* C : Curves) {
+  for (const SampledCurve& C : ACurves) {
     // Each piece's border points on the curve.
     std::vector<std::vector<TMVector>> On(Pieces.size());
     for (size_t I = 0; I < Pieces.size(); ++I)
       for (const auto& [A, B] : Borders[I])
         for (const TMVector& P : {A, B})
-          if (DistanceToCurve(*C, P) <= 1e-7) On[I].push_back(P);
+          if (C.Near(P)) On[I].push_back(P);
     for (size_t I = 0; I < Pieces.size(); ++I)
       for (size_t J = 0; J < Pieces.size(); ++J) {
         if (I == J || On[I].size() < 3 || On[J].size() < 3) continue;
@@ -643,57 +676,197 @@ struct JoinFigures {
   double QuadJump = 0;  // across curves between two plain quads
   double OtherJump = 0; // across curves beside a triangle or a split face, and across cuts
   double Gap = 0;
+  int Compared = 0;     // border points whose normal was compared with a neighbour's
 };
 
-// Normal jumps (by differences of each patch's points, at nine points of every curve two
-// patches share) and the widest seam gap of one network with one patch type.
+// A point of a piece's border and the piece's unit normal there.
+struct BorderSample {
+  TMVector Point, Normal;
+};
+
+// One sector of an n-sided patch as a surface over the unit square: the patch's own points, so that
+// its normals are had by differences as a surface's are.
+class SectorSurface : public TSurface {
+public:
+  explicit SectorSurface(TFootprintNPatchEdge& ASector) : FSector(ASector) {}
+  TMVector Fuv(double U, double V) override { return FSector.SurfacePoint(U, V); }
+
+private:
+  TFootprintNPatchEdge& FSector;
+};
+
+// One border of a piece: samples in order along it, and for a piece with a surface the surface
+// and which of its borders it is (so that its normal can be had anywhere along it).
+struct BorderRun {
+  std::vector<BorderSample> Samples;
+  TSurface* Surface = nullptr;
+  int Border = -1;
+};
+
+// The borders of a piece. A piece with a surface is sampled at nine inner points of each border,
+// its normal by differences of the surface's points; so is every sector of an n-sided patch, whose
+// points the patch gives anywhere (its meshes are too coarse for a normal within a degree: 0.9 of
+// one on a surface that has none). A subdivision patch gives the borders of its point meshes, its
+// normal at each inner border point of a mesh from the mesh alone: the tangent along the border by
+// central differences, the one across by one-sided differences of second order.
+std::vector<BorderRun> PieceBorders(TCNPatchFace& APiece, std::vector<std::unique_ptr<TSurface>>& ASectors) {
+  std::vector<BorderRun> Result;
+  std::vector<TSurface*> Surfaces;
+  if (TSurface* S = APiece.Surface()) Surfaces.push_back(S);
+  if (auto* NPatch = dynamic_cast<TFootprintNPatch*>(APiece.NPatch()))
+    for (int K = 0; K < NPatch->Edges().Count(); ++K) {
+      ASectors.push_back(std::make_unique<SectorSurface>(*NPatch->FootprintEdge(K)));
+      Surfaces.push_back(ASectors.back().get());
+    }
+  for (TSurface* S : Surfaces) {
+    for (int B = 0; B < 4; ++B) {
+      BorderRun Run{{}, S, B};
+      for (int K = 1; K < 10; ++K) {
+        const auto [U, V] = PatchBorderParameters(*S, B, K / 10.0);
+        Run.Samples.push_back({S->Fuv(U, V), DifferenceNormal(*S, U, V)});
+      }
+      Result.push_back(Run);
+    }
+  }
+  if (!Surfaces.empty()) return Result;
+  auto Unit = [](const TMVector& A) {
+    const double L = PLen(A);
+    return L > 0 ? PMul(1 / L, A) : TMVector{};
+  };
+  for (const std::unique_ptr<TMesh>& M : APiece.PatchMeshes()) {
+    const int NU = M->NumU(), NV = M->NumV();
+    if (NU < 3 || NV < 3) continue;
+    auto P = [&](int I, int J) { return PointToVector(M->PointAt(I, J)); };
+    // Border B: 0 at J = 0, 1 at I = 0, 2 at J = NV - 1, 3 at I = NU - 1.
+    for (int B = 0; B < 4; ++B) {
+      const int Count = B % 2 == 0 ? NU : NV;
+      BorderRun Run;
+      for (int K = 1; K + 1 < Count; ++K) {
+        auto At = [&](int Along, int In) {
+          switch (B) {
+            case 0: return P(Along, In);
+            case 1: return P(In, Along);
+            case 2: return P(Along, NV - 1 - In);
+            default: return P(NU - 1 - In, Along);
+          }
+        };
+        const TMVector Along = PSub(At(K + 1, 0), At(K - 1, 0));
+        const TMVector Across = PAdd(PAdd(PMul(-3, At(K, 0)), PMul(4, At(K, 1))), PMul(-1, At(K, 2)));
+        Run.Samples.push_back({At(K, 0), Unit(PCross(Along, Across))});
+      }
+      Result.push_back(Run);
+    }
+  }
+  return Result;
+}
+
+// The normal of a border run at P (which lies along it): a surface's where its border comes
+// closest to P (within 1e-7, else none), a mesh's interpolated between the two samples on either
+// side of P (none beyond its ends).
+bool RunNormalAt(const BorderRun& ARun, const TMVector& P, TMVector& ANormal) {
+  if (ARun.Surface != nullptr) {
+    TSurface& S = *ARun.Surface;
+    auto Point = [&](double T) {
+      const auto [U, V] = PatchBorderParameters(S, ARun.Border, T);
+      return S.Fuv(U, V);
+    };
+    int Best = 0;
+    double BestD = 1e300;
+    for (int M = 0; M <= 32; ++M) {
+      const double D = PLen(PSub(Point(M / 32.0), P));
+      if (D < BestD) BestD = D, Best = M;
+    }
+    double Lo = std::max(0, Best - 1) / 32.0, Hi = std::min(32, Best + 1) / 32.0;
+    const double Phi = (std::sqrt(5.0) - 1) / 2;
+    for (int K = 0; K < 60; ++K) {
+      const double C = Hi - Phi * (Hi - Lo), D = Lo + Phi * (Hi - Lo);
+      if (PLen(PSub(Point(C), P)) < PLen(PSub(Point(D), P)))
+        Hi = D;
+      else
+        Lo = C;
+    }
+    const double T = 0.5 * (Lo + Hi);
+    if (PLen(PSub(Point(T), P)) > 1e-7) return false;
+    const auto [U, V] = PatchBorderParameters(S, ARun.Border, T);
+    ANormal = DifferenceNormal(S, U, V);
+    return PLen(ANormal) > 0;
+  }
+  const std::vector<BorderSample>& Q = ARun.Samples;
+  for (size_t K = 0; K + 1 < Q.size(); ++K) {
+    const TMVector D = PSub(Q[K + 1].Point, Q[K].Point);
+    const double L2 = PDot(D, D);
+    if (!(L2 > 0)) continue;
+    const double T = PDot(PSub(P, Q[K].Point), D) / L2;
+    if (T < 0 || T > 1 || PLen(PSub(P, PAdd(Q[K].Point, PMul(T, D)))) > 0.05 * std::sqrt(L2)) continue;
+    const TMVector NB = PDot(Q[K].Normal, Q[K + 1].Normal) < 0 ? PMul(-1, Q[K + 1].Normal) : Q[K + 1].Normal;
+    ANormal = PAdd(PMul(1 - T, Q[K].Normal), PMul(T, NB));
+    return PLen(ANormal) > 0;
+  }
+  return false;
+}
+
+// Normal jumps and the widest seam gap of one network with one patch type, measured on the
+// pieces' own patches and tessellations: at every border sample a piece has on a curve two
+// pieces share, against the other piece's normal there, away from the curve's ends (the tenth of
+// it nearest each, where a triangle's collapsed corner has no normal to speak of).
 JoinFigures MeasureJoins(ProbeNetwork& N) {
   JoinFigures Result;
-  std::vector<TSurface*> Patches;
-  for (int I = 0; I < N.Surface->Patches().Count(); ++I) Patches.push_back(N.Surface->Patches().GetSurface(I));
-  auto Worst = [&](TCNBSpline& C) {
-    // Only the patches with a border along the curve (at least three of 21 points of a border on
-    // it) are searched: the others cannot meet it.
-    std::vector<TSurface*> Along;
-    for (TSurface* S : Patches) {
-      int On = 0;
-      for (int B = 0; B < 4; ++B)
-        for (int K = 0; K <= 20; ++K) {
-          const auto [U, V] = PatchBorderParameters(*S, B, K / 20.0);
-          On += DistanceToCurve(C, S->Fuv(U, V)) <= 1e-7;
-        }
-      if (On >= 3) Along.push_back(S);
-    }
-    const std::vector<double> J = NormalJumpsAlong(Along, C, 9);
-    return *std::max_element(J.begin(), J.end());
-  };
-  for (TEdge* E : N.Surface->Manifold().Edges()) {
-    auto* CE = dynamic_cast<TCNEdge*>(E);
-    auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
-    if (CE == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2())) continue;
-    const double J = Worst(CE->Position());
-    if (PlainQuad(E->Fin1()) && PlainQuad(E->Fin2()))
-      Result.QuadJump = std::max(Result.QuadJump, J);
-    else
-      Result.OtherJump = std::max(Result.OtherJump, J);
+  const std::vector<SampledCurve> Curves = SharedCurves(N);
+  std::vector<TCNPatchFace*> Pieces = LeafPieces(N);
+  std::vector<std::vector<BorderRun>> Borders;
+  std::vector<std::unique_ptr<TSurface>> Sectors;
+  for (TCNPatchFace* P : Pieces) Borders.push_back(PieceBorders(*P, Sectors));
+  // Which curves lie between two plain quads.
+  std::vector<bool> BetweenQuads(Curves.size(), false);
+  {
+    size_t I = 0;
+    for (TEdge* E : N.Surface->Manifold().Edges())
+      if (dynamic_cast<TCNEdge*>(E) != nullptr) BetweenQuads[I++] = PlainQuad(E->Fin1()) && PlainQuad(E->Fin2());
   }
-  for (TCNEdge* Cut : InternalCuts(N)) Result.OtherJump = std::max(Result.OtherJump, Worst(Cut->Position()));
-  Result.Gap = WidestSeamGap(N);
+  for (size_t C = 0; C < Curves.size(); ++C) {
+    // Each piece's border runs along the curve, and its samples away from the curve's ends.
+    std::vector<std::vector<const BorderRun*>> Along(Pieces.size());
+    std::vector<std::vector<BorderSample>> Inner(Pieces.size());
+    for (size_t I = 0; I < Pieces.size(); ++I)
+      for (const BorderRun& Run : Borders[I]) {
+        int On = 0;
+        for (const BorderSample& S : Run.Samples) {
+          double F = 0;
+          if (!Curves[C].Near(S.Point, &F)) continue;
+          ++On;
+          if (F >= 0.1 - 1e-9 && F <= 0.9 + 1e-9) Inner[I].push_back(S);
+        }
+        if (On >= 2) Along[I].push_back(&Run);
+      }
+    double Worst = 0;
+    for (size_t I = 0; I < Pieces.size(); ++I)
+      for (const BorderSample& S : Inner[I])
+        for (size_t J = 0; J < Pieces.size(); ++J) {
+          if (I == J) continue;
+          for (const BorderRun* Run : Along[J]) {
+            TMVector Other;
+            if (!RunNormalAt(*Run, S.Point, Other) || PLen(S.Normal) == 0) continue;
+            const double Cos = std::min(1.0, std::fabs(PDot(S.Normal, Other)) / (PLen(Other) * PLen(S.Normal)));
+            Worst = std::max(Worst, std::acos(Cos) * 180 / ProbePi);
+            ++Result.Compared;
+            break;
+          }
+        }
+    double& Jump = BetweenQuads[C] ? Result.QuadJump : Result.OtherJump;
+    Jump = std::max(Jump, Worst);
+  }
+  Result.Gap = WidestSeamGap(N, Curves);
   return Result;
 }
 
 const char* const JoinNets[] = {"four-sided sphere", "three-sided sphere", "body grid", "diagonal", "corner cut", "dome hexagon"};
 
-// Neighbouring tessellations meet point for point, but for the corner cut: there the patches
-// beside the split faces sample the curves they share with their neighbours at other points, and
-// the border points of one lie up to 2e-5 off the other's chords (the Coons-Brown and
-// Coons-Gregory types alike).
-double GapLimit(const std::string& ANet) { return ANet == "corner cut" ? 3e-5 : 1e-9; }
-
 // A new surface, with the default patch type and settings, joins smoothly across every curve two
 // of its patches share and every cut inside a face: the bicubic blend's triangles and split-face
 // pieces once creased against their neighbours (a quad's diagonal 3.3 degrees, the corner cut
-// 1.1 to 2.0). Quads keep their 0.1 degree, and the tessellations meet point for point.
+// 1.1 to 2.0). Quads keep their 0.1 degree, and the tessellations meet point for point: on the
+// corner cut the pieces of the split faces once sampled the curves they share with the quads
+// across at other points, 2.1e-5 off the others' chords.
 TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
   for (const char* Name : {"body grid", "diagonal", "corner cut", "dome hexagon"}) {
     ProbeNetwork N;
@@ -703,18 +876,45 @@ TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
     const JoinFigures F = MeasureJoins(N);
     EXPECT_LE(F.QuadJump, 0.1) << Name;
     EXPECT_LE(F.OtherJump, 1.0) << Name;
-    EXPECT_LE(F.Gap, GapLimit(Name)) << Name;
+    EXPECT_LE(F.Gap, 1e-9) << Name;
   }
 }
 
-// Every patch type on every probe network, the two spheres included: the figures are printed;
-// the types whose patches are surfaces over the network's curves and cross tangents (the default,
-// Coons-Brown, Coons-Gregory) are held to smooth joins on the open networks and to tessellations
-// that meet point for point (see GapLimit). What the others reach is in their printed lines: the
-// n-sided patches sample a curve their neighbour shares at other points (gaps of 3e-4), and the
-// four-sided sphere creases for every type. One test per network, so that the test binary's
-// shards share the networks out (all six take minutes under the sanitizers).
+// Every patch type on every probe network, the two spheres included, measured on each piece's own
+// tessellation (the n-sided patches are no surfaces: their meshes are measured). The figures are
+// printed; the types whose patches run along the curves and sample them evenly meet their
+// neighbours point for point (the n-sided patches once sampled a side at other points than the
+// patch beside it, 3.4e-4 apart on the diagonal, 8e-5 on the corner cut), and the types made
+// tangent-continuous are held to smooth joins on the open networks. The four-sided sphere creases
+// for every type. One test per network, so that the test binary's shards share the networks out.
 class EveryPatchTypeOnTheProbeNetworks : public ::testing::TestWithParam<const char*> {};
+
+// Whether a type's tessellations are held to meet their neighbours' point for point.
+bool MeetsPointForPoint(TCNSurfacePatchType T) {
+  return T == sptCubicCoonsBezier || T == sptCoonsBrown || T == sptCoonsGregory || T == sptLSqrsNPatch_C0 ||
+         T == sptLSqrsNPatch_C1 || T == sptGregoryNPatch;
+}
+
+// The normal jumps (degrees) a tangent-continuous type is held to on a network, across the curves
+// between two plain quads and across the others; none for a type that is not. The n-sided patches
+// cannot meet their neighbours smoothly at a corner whose curves do not share one tangent plane:
+// the diagonal leaves the corners where it ends out of the plane of the other two curves there
+// (its end tangents are its spline's), each patch interpolates its two sides' tangents at its
+// corners, so the two triangles take different tangent planes at those corners, and the crease
+// fades along the diagonal and the strake beside it only as the sides' cross derivatives return
+// to the plane they share (they once did not: the derivative fell back to a straight line between
+// the corners' and the triangles met at 26.5 degrees). The four-sided types collapse a side of
+// each triangle at such a corner and take no tangent plane there.
+std::pair<double, double> JumpLimits(TCNSurfacePatchType T, const std::string& ANet) {
+  switch (T) {
+    case sptCubicCoonsBezier:
+    case sptCoonsBrown:
+    case sptCoonsGregory: return {0.1, 1.0};
+    case sptLSqrsNPatch_C1:
+    case sptGregoryNPatch: return {0.1, ANet == "diagonal" ? 8.0 : 2.0};
+    default: return {-1, -1};
+  }
+}
 
 TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
   const char* Name = GetParam();
@@ -725,12 +925,14 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
     const std::string What = std::string(Name) + ", type " + std::to_string(int(Type));
     ExpectEveryFacePatched(N, What);
     const JoinFigures F = MeasureJoins(N);
-    std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees, gap " << F.Gap << std::endl;
-    if (Type != sptCubicCoonsBezier && Type != sptCoonsBrown && Type != sptCoonsGregory) continue;
-    EXPECT_LE(F.Gap, GapLimit(Name)) << What;
-    if (std::string(Name).find("sphere") != std::string::npos) continue;
-    EXPECT_LE(F.QuadJump, 0.1) << What;
-    EXPECT_LE(F.OtherJump, 1.0) << What;
+    std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees (" << F.Compared
+              << " points), gap " << F.Gap << std::endl;
+    if (Interpolating(Type)) EXPECT_GT(F.Compared, 0) << What << ": no two pieces were compared";
+    if (MeetsPointForPoint(Type)) EXPECT_LE(F.Gap, 1e-9) << What;
+    const auto [QuadLimit, OtherLimit] = JumpLimits(Type, Name);
+    if (QuadLimit < 0 || std::string(Name).find("sphere") != std::string::npos) continue;
+    EXPECT_LE(F.QuadJump, QuadLimit) << What;
+    EXPECT_LE(F.OtherJump, OtherLimit) << What;
   }
 }
 
