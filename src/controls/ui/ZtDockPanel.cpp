@@ -730,10 +730,11 @@ std::vector<QDockWidget*> TZtTabbedDockSiteform::DockClients() const {
       if (IsInside(Dock)) Pages.push_back(Dock);
     }
   }
-  // Pages the tab bar does not show yet (or a single page) in the order they came.
-  for (const QPointer<QDockWidget>& Page : FPages)
-    if (Page && IsInside(Page) && std::find(Pages.begin(), Pages.end(), Page.data()) == Pages.end())
-      Pages.push_back(Page);
+  // Pages the tab bar does not show yet (or a single page) in the order they came. A page whose
+  // window is being destroyed is no dock window any more: it is never taken for one.
+  for (const QPointer<QWidget>& Page : FPages)
+    for (QDockWidget* Dock : Inside)
+      if (Page.data() == Dock && std::find(Pages.begin(), Pages.end(), Dock) == Pages.end()) Pages.push_back(Dock);
   for (QDockWidget* Dock : Inside)
     if (std::find(Pages.begin(), Pages.end(), Dock) == Pages.end()) Pages.push_back(Dock);
   return Pages;
@@ -751,7 +752,7 @@ void TZtTabbedDockSiteform::DockClient(QDockWidget* Control, TZtDockAlign) {
     FHost->tabifyDockWidget(Pages.back(), Control);
   }
   FPages.erase(std::remove_if(FPages.begin(), FPages.end(),
-                              [](const QPointer<QDockWidget>& P) { return P.isNull(); }),
+                              [](const QPointer<QWidget>& P) { return P.isNull(); }),
                FPages.end());
   FPages.emplace_back(Control);
   Control->setFloating(false);
@@ -1056,6 +1057,17 @@ void TZtDockingInformationForm::closeEvent(QCloseEvent* Event) {
 
 namespace {
 
+// The order floating windows were brought up in (shown, activated or grabbed by the title bar):
+// the higher lies over the lower.
+const char* const DockStackProperty = "ZtDockStackOrder";
+
+int64_t DockStackOrder(const QWidget* Window) { return Window->property(DockStackProperty).toLongLong(); }
+
+void NoteDockBroughtUp(QWidget* Window) {
+  static int64_t Counter = 0;
+  Window->setProperty(DockStackProperty, QVariant::fromValue<qlonglong>(++Counter));
+}
+
 QRect GlobalRect(const QWidget* Widget) { return QRect(Widget->mapToGlobal(QPoint(0, 0)), Widget->size()); }
 
 QRect ScreenRect(const QRect& Origin, const TRect& R) {
@@ -1169,22 +1181,31 @@ TZtDockTarget FindDockTarget(QDockWidget* Dragged, QPoint Global) {
   const QWidget* Moving = Dragged->window();
   auto Shown = [Moving](const QWidget* Window) { return Window->isVisible() && Window->window() != Moving; };
   TZtDockSitePanels& Panels = Manager->Panels();
-  // Floating tool windows lie over everything else, then come sites, then docked tool windows.
-  auto ToolWindows = [&](bool Floating) {
-    for (int i = 0; i < Panels.Count(); ++i) {
-      TZtDockPanel* Panel = Panels.GetDockPanel(i);
-      auto* Owner = qobject_cast<QDockWidget*>(Panel->GetOwnerForm());
-      if (Panel->DockStyle() != dsFloatingSite || !Owner || !Shown(Owner) || DockSiteOf(Owner)) continue;
-      if (Owner->isWindow() == Floating && ToolWindowTarget(Panel, Dragged, Global, Target)) return true;
-    }
-    return false;
-  };
-  if (ToolWindows(true)) return Target;
+  // Floating tool windows and sites lie over the main window: the one brought up last is on top.
+  // Then come sites and tool windows docked in the main window.
+  std::vector<TZtDockPanel*> ToolWindows[2];
+  std::vector<TZtDockSiteForm*> Sites[2];
+  for (int i = 0; i < Panels.Count(); ++i) {
+    TZtDockPanel* Panel = Panels.GetDockPanel(i);
+    auto* Owner = qobject_cast<QDockWidget*>(Panel->GetOwnerForm());
+    if (Panel->DockStyle() == dsFloatingSite && Owner && Shown(Owner) && !DockSiteOf(Owner))
+      ToolWindows[Owner->isWindow() ? 0 : 1].push_back(Panel);
+  }
   for (int i = 0; i < Manager->Forms().Count(); ++i) {
     TZtDockSiteForm* Site = Manager->Forms().GetDockForm(i);
-    if (Site != Dragged && Shown(Site) && SiteTarget(Site, Dragged, Global, Target)) return Target;
+    if (Site != Dragged && Shown(Site)) Sites[Site->isWindow() ? 0 : 1].push_back(Site);
   }
-  if (ToolWindows(false)) return Target;
+  for (int Layer = 0; Layer < 2; ++Layer) {
+    std::vector<std::pair<int64_t, std::function<bool()>>> Tries;
+    for (TZtDockPanel* Panel : ToolWindows[Layer])
+      Tries.emplace_back(DockStackOrder(Panel->GetOwnerForm()),
+                         [&, Panel] { return ToolWindowTarget(Panel, Dragged, Global, Target); });
+    for (TZtDockSiteForm* Site : Sites[Layer])
+      Tries.emplace_back(DockStackOrder(Site), [&, Site] { return SiteTarget(Site, Dragged, Global, Target); });
+    std::stable_sort(Tries.begin(), Tries.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+    for (const auto& Try : Tries)
+      if (Try.second()) return Target;
+  }
   for (int i = 0; i < Panels.Count(); ++i) {
     TZtDockPanel* Panel = Panels.GetDockPanel(i);
     if (Panel->IsSizingSite() && EdgeTarget(Panel, Dragged, Global, Target)) return Target;
@@ -1255,8 +1276,10 @@ void TZtDockTitleBar::UpdateButtons() {
 }
 
 bool TZtDockTitleBar::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FDock && (Event->type() == QEvent::WindowTitleChange || Event->type() == QEvent::ActivationChange))
-    update();
+  if (Watched != FDock) return QWidget::eventFilter(Watched, Event);
+  if (Event->type() == QEvent::Show || (Event->type() == QEvent::WindowActivate))
+    NoteDockBroughtUp(FDock);
+  if (Event->type() == QEvent::WindowTitleChange || Event->type() == QEvent::ActivationChange) update();
   return QWidget::eventFilter(Watched, Event);
 }
 
@@ -1284,7 +1307,15 @@ void TZtDockTitleBar::mousePressEvent(QMouseEvent* Event) {
   FDragging = false;
   FPressAt = Event->globalPosition().toPoint();
   FStartPos = FDock->pos();
+  // Grabbed, it comes to the front as a window manager would bring it.
+  FDock->raise();
+  NoteDockBroughtUp(FDock);
   Event->accept();
+}
+
+void TZtDockTitleBar::mouseDoubleClickEvent(QMouseEvent* Event) {
+  // The dock window's own handling floats or docks it.
+  Event->ignore();
 }
 
 void TZtDockTitleBar::mouseMoveEvent(QMouseEvent* Event) {

@@ -185,6 +185,22 @@ TEST_F(DockingWorld, ClosingATabbedSiteHidesItUntilOnePageIsLeft) {
   EXPECT_EQ(Tool("Lines")->parentWidget(), Main.get());
 }
 
+TEST_F(DockingWorld, APageFreedWithItsWindowLeavesTheOtherFloatingAlone) {
+  TZtTabbedDockSiteform* Site = DockingManager()->CreateTabbedSite();
+  Site->DockClient(Tool("Lines"), alClient);
+  Site->DockClient(Tool("Stations"), alClient);
+  Site->setGeometry(300, 300, 300, 200);
+  Site->show();
+  QApplication::processEvents();
+  // The page's panel goes while its window is half destroyed: the site asks for its pages then.
+  QPointer<TZtTabbedDockSiteform> Watched(Site);
+  delete Tools["Stations"].data();
+  EXPECT_EQ(Site->DockClients(), std::vector<QDockWidget*>{Tool("Lines")});
+  QTRY_VERIFY(Watched.isNull());
+  EXPECT_TRUE(Tool("Lines")->isFloating());
+  EXPECT_EQ(DockingManager()->Forms().Count(), 0);
+}
+
 TEST_F(DockingWorld, TabbedSiteOfANamedDesktopKeepsItsPages) {
   TZtDockingInterface Interface(Main.get());
   Interface.SetFolder(Folder.string());
@@ -517,8 +533,28 @@ TEST_F(DockingWorld, ToolWindowsDraggedByTheirTitleBarsDockWhereTheyAreDropped) 
   EXPECT_TRUE(Diagonals->isFloating());
   EXPECT_EQ(DockingManager()->Forms().Count(), Sites);
   EXPECT_TRUE(Diagonals->geometry().contains(Middle.center() + QPoint(0, 120)));
+
+  // Where two floating windows overlap, the one brought up last lies on top and takes the drop.
+  QDockWidget* Frames = Floating("Frames", Diagonals->pos() + QPoint(40, 40));
+  QDockWidget* Profiles = Floating("Profiles", {420, 40});
+  const QRect Overlap = PanelArea(Diagonals).intersected(PanelArea(Frames));
+  ASSERT_FALSE(Overlap.isEmpty());
+  DragTitleBarTo(Profiles, Overlap.center());
+  ASSERT_NE(TabbedSiteOf(Frames), nullptr);
+  EXPECT_EQ(TabbedSiteOf(Profiles), TabbedSiteOf(Frames));
+  EXPECT_EQ(TabbedSiteOf(Diagonals), nullptr);
+
   QTest::qWait(100);
-  SaveScreen(GrabWindows(*Main, {Tabbed, Conjoined, Diagonals}), "docking_dragged_by_title_bars");
+  SaveScreen(GrabWindows(*Main, {Tabbed, Conjoined, Diagonals, TabbedSiteOf(Frames)}), "docking_dragged_by_title_bars");
+
+  // A double click on the title bar docks the window, another floats it again.
+  QWidget* Bar = Diagonals->titleBarWidget();
+  QTest::mouseDClick(Bar, Qt::LeftButton, {}, QPoint(Bar->width() / 3, Bar->height() / 2));
+  QTest::qWait(50);
+  EXPECT_FALSE(Diagonals->isFloating());
+  QTest::mouseDClick(Bar, Qt::LeftButton, {}, QPoint(Bar->width() / 3, Bar->height() / 2));
+  QTest::qWait(50);
+  EXPECT_TRUE(Diagonals->isFloating());
 }
 
 } // namespace
