@@ -1,15 +1,24 @@
 #include "controls/ui/ZtDockPanel.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QStyle>
+#include <QStyleOptionDockWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "controls/ui/ZtDockDrag.h"
 #include "foundation/Exception.h"
 
 namespace hulvane {
@@ -137,6 +146,7 @@ TZtDockPanel::TZtDockPanel(QDockWidget* AOwnerForm, const std::string& AName)
     : QWidget(AOwnerForm), FOwnerForm(AOwnerForm), FDockStyle(dsFloatingSite) {
   setObjectName(QString::fromStdString(AName));
   AOwnerForm->setWidget(this);
+  InstallDockTitleBar(AOwnerForm);
   Register();
 }
 
@@ -244,6 +254,8 @@ void TZtDockPanel::DockControl(QDockWidget* Control, TZtDockAlign Side) {
   QMainWindow* Main = OwnerMainWindow();
   if (!Main || !Control || Area() == Qt::NoDockWidgetArea) return;
   TZtDockSiteForm* From = DockSiteOf(Control);
+  // The size it had undocked: docking gives it the dock area's size at once.
+  const QSize Undocked = Control->size();
   std::vector<QDockWidget*> Clients = DockClients();
   Clients.erase(std::remove(Clients.begin(), Clients.end(), Control), Clients.end());
   const bool WasOpen = std::any_of(Clients.begin(), Clients.end(),
@@ -267,7 +279,10 @@ void TZtDockPanel::DockControl(QDockWidget* Control, TZtDockAlign Side) {
   Control->setFloating(false);
   Control->show();
   // A collapsed panel opens for the control's own size.
-  if (!WasOpen) Expand(Control);
+  if (!WasOpen) {
+    Control->resize(Undocked);
+    Expand(Control);
+  }
   if (From) {
     From->UpdateCaption();
     From->UpdateGroup();
@@ -479,6 +494,7 @@ TZtDockSiteForm::TZtDockSiteForm(QWidget* Parent, const char* HostName)
   FHost->setWindowFlags(Qt::Widget);
   FHost->setDockNestingEnabled(true);
   setWidget(FHost);
+  InstallDockTitleBar(this);
 }
 
 TZtDockSiteForm::~TZtDockSiteForm() {
@@ -714,10 +730,11 @@ std::vector<QDockWidget*> TZtTabbedDockSiteform::DockClients() const {
       if (IsInside(Dock)) Pages.push_back(Dock);
     }
   }
-  // Pages the tab bar does not show yet (or a single page) in the order they came.
-  for (const QPointer<QDockWidget>& Page : FPages)
-    if (Page && IsInside(Page) && std::find(Pages.begin(), Pages.end(), Page.data()) == Pages.end())
-      Pages.push_back(Page);
+  // Pages the tab bar does not show yet (or a single page) in the order they came. A page whose
+  // window is being destroyed is no dock window any more: it is never taken for one.
+  for (const QPointer<QWidget>& Page : FPages)
+    for (QDockWidget* Dock : Inside)
+      if (Page.data() == Dock && std::find(Pages.begin(), Pages.end(), Dock) == Pages.end()) Pages.push_back(Dock);
   for (QDockWidget* Dock : Inside)
     if (std::find(Pages.begin(), Pages.end(), Dock) == Pages.end()) Pages.push_back(Dock);
   return Pages;
@@ -735,7 +752,7 @@ void TZtTabbedDockSiteform::DockClient(QDockWidget* Control, TZtDockAlign) {
     FHost->tabifyDockWidget(Pages.back(), Control);
   }
   FPages.erase(std::remove_if(FPages.begin(), FPages.end(),
-                              [](const QPointer<QDockWidget>& P) { return P.isNull(); }),
+                              [](const QPointer<QWidget>& P) { return P.isNull(); }),
                FPages.end());
   FPages.emplace_back(Control);
   Control->setFloating(false);
@@ -1034,6 +1051,325 @@ void TZtDockingInformationForm::Refresh() {
 void TZtDockingInformationForm::closeEvent(QCloseEvent* Event) {
   FTimer->stop();
   QWidget::closeEvent(Event);
+}
+
+// ---- dragging by the title bar ------------------------------------------------------------------
+
+namespace {
+
+// The order floating windows were brought up in (shown, activated or grabbed by the title bar):
+// the higher lies over the lower.
+const char* const DockStackProperty = "ZtDockStackOrder";
+
+int64_t DockStackOrder(const QWidget* Window) { return Window->property(DockStackProperty).toLongLong(); }
+
+void NoteDockBroughtUp(QWidget* Window) {
+  static int64_t Counter = 0;
+  Window->setProperty(DockStackProperty, QVariant::fromValue<qlonglong>(++Counter));
+}
+
+QRect GlobalRect(const QWidget* Widget) { return QRect(Widget->mapToGlobal(QPoint(0, 0)), Widget->size()); }
+
+QRect ScreenRect(const QRect& Origin, const TRect& R) {
+  return QRect(Origin.left() + R.Left, Origin.top() + R.Top, R.Width(), R.Height());
+}
+
+// A tool window's panel under the point takes the drag: tabs in its centre, a side elsewhere.
+bool ToolWindowTarget(TZtDockPanel* Panel, QDockWidget* Dragged, QPoint Global, TZtDockTarget& Target) {
+  const QRect Area = GlobalRect(Panel);
+  if (!Area.contains(Global)) return false;
+  // The window under the mouse ends the search: a drop that it refuses goes nowhere.
+  const bool Tabbed = dynamic_cast<TZtTabbedDockSiteform*>(Dragged) != nullptr;
+  if (!FormHasDockPanel(Dragged) && !Tabbed) return true;
+  if (const TZtDockPanel* Own = FindDockPanel(Dragged); Own && !GroupsMatch(Panel->Group(), Own->Group()))
+    return true;
+  TRect Zone;
+  const TPoint At{Global.x() - Area.left(), Global.y() - Area.top()};
+  const TZtDockAlign Side = GetDockZone(Panel->width(), Panel->height(), At, Zone, !Tabbed);
+  if (Side == alNone) return true;
+  Target.Panel = Panel;
+  Target.At = At;
+  Target.Side = Side;
+  Target.Preview = ScreenRect(Area, Zone);
+  return true;
+}
+
+// A site under the point: a tabbed site adds a page, a conjoined one a place beside the client
+// under the mouse.
+bool SiteTarget(TZtDockSiteForm* Site, QDockWidget* Dragged, QPoint Global, TZtDockTarget& Target) {
+  const QRect Area = GlobalRect(Site->Host());
+  if (!Area.contains(Global)) return false;
+  TZtDockPanel* Own = FindDockPanel(Dragged);
+  if (!Own || !GroupsMatch(Site->Group(), Own->Group())) return true;
+  if (dynamic_cast<TZtTabbedDockSiteform*>(Site)) {
+    Target.Site = Site;
+    Target.Side = alClient;
+    Target.Preview = Area;
+    return true;
+  }
+  for (QDockWidget* Client : Site->DockClients()) {
+    const QRect ClientArea = GlobalRect(Client);
+    if (Client->isHidden() || !ClientArea.contains(Global)) continue;
+    TRect Zone;
+    const TPoint At{Global.x() - ClientArea.left(), Global.y() - ClientArea.top()};
+    const TZtDockAlign Side = GetDockZone(Client->width(), Client->height(), At, Zone, false);
+    if (Side == alNone) return true;
+    Target.Site = Site;
+    Target.Side = Side;
+    Target.Preview = ScreenRect(ClientArea, Zone);
+    return true;
+  }
+  return true;
+}
+
+// A sizing site takes a window dropped near its edge of the main window's document area; a
+// collapsed one previews the window's own width (or height) along that edge, an open one itself.
+bool EdgeTarget(TZtDockPanel* Panel, QDockWidget* Dragged, QPoint Global, TZtDockTarget& Target) {
+  auto* Main = qobject_cast<QMainWindow*>(Panel->GetOwnerForm());
+  if (!Main || !Main->isVisible() || !Main->centralWidget()) return false;
+  const QRect Body = GlobalRect(Main->centralWidget());
+  const int Band = std::min({DockEdgeBand, Body.width() / 3, Body.height() / 3});
+  QRect Edge;
+  TPoint Origin;
+  switch (Panel->AlignCustom()) {
+  case alLeft:
+    Edge = QRect(Body.left(), Body.top(), Band, Body.height());
+    Origin = {Body.left(), Body.top()};
+    break;
+  case alRight:
+    Edge = QRect(Body.right() + 1 - Band, Body.top(), Band, Body.height());
+    Origin = {Body.right() + 1, Body.top()};
+    break;
+  case alTop:
+    Edge = QRect(Body.left(), Body.top(), Body.width(), Band);
+    Origin = {Body.left(), Body.top()};
+    break;
+  case alBottom:
+    Edge = QRect(Body.left(), Body.bottom() + 1 - Band, Body.width(), Band);
+    Origin = {Body.left(), Body.bottom() + 1};
+    break;
+  default:
+    return false;
+  }
+  if (!Edge.contains(Global) || !Panel->CanAcceptClient(Dragged)) return false;
+  QRect Clients;
+  for (QDockWidget* Client : Panel->DockClients())
+    if (Client->isVisible()) Clients = Clients.united(GlobalRect(Client));
+  Target.Panel = Panel;
+  Target.Side = Panel->AlignCustom();
+  if (Panel->IsOpen() && !Clients.isEmpty()) {
+    Target.At = {Global.x() - Clients.left(), Global.y() - Clients.top()};
+    Target.Preview = Clients;
+  } else {
+    // A point outside every client: the panel adds the window to its side.
+    Target.At = {-1, -1};
+    const TRect Drag{Edge.left(), Edge.top(), Edge.right() + 1, Edge.bottom() + 1};
+    const TRect R = GetCollapsedDockRect(Panel->AlignCustom(), Origin, Body.width(), Body.height(),
+                                         Dragged->width(), Dragged->height(), Drag);
+    Target.Preview = QRect(R.Left, R.Top, R.Width(), R.Height());
+  }
+  return true;
+}
+
+} // namespace
+
+TZtDockTarget FindDockTarget(QDockWidget* Dragged, QPoint Global) {
+  TZtDockTarget Target;
+  TZtDockingManager* Manager = DockingManager();
+  if (!Manager || !Dragged) return Target;
+  // The dragged window (and a dragged site's clients) move with the mouse: never their own target.
+  const QWidget* Moving = Dragged->window();
+  auto Shown = [Moving](const QWidget* Window) { return Window->isVisible() && Window->window() != Moving; };
+  TZtDockSitePanels& Panels = Manager->Panels();
+  // Floating tool windows and sites lie over the main window: the one brought up last is on top.
+  // Then come sites and tool windows docked in the main window.
+  std::vector<TZtDockPanel*> ToolWindows[2];
+  std::vector<TZtDockSiteForm*> Sites[2];
+  for (int i = 0; i < Panels.Count(); ++i) {
+    TZtDockPanel* Panel = Panels.GetDockPanel(i);
+    auto* Owner = qobject_cast<QDockWidget*>(Panel->GetOwnerForm());
+    if (Panel->DockStyle() == dsFloatingSite && Owner && Shown(Owner) && !DockSiteOf(Owner))
+      ToolWindows[Owner->isWindow() ? 0 : 1].push_back(Panel);
+  }
+  for (int i = 0; i < Manager->Forms().Count(); ++i) {
+    TZtDockSiteForm* Site = Manager->Forms().GetDockForm(i);
+    if (Site != Dragged && Shown(Site)) Sites[Site->isWindow() ? 0 : 1].push_back(Site);
+  }
+  for (int Layer = 0; Layer < 2; ++Layer) {
+    std::vector<std::pair<int64_t, std::function<bool()>>> Tries;
+    for (TZtDockPanel* Panel : ToolWindows[Layer])
+      Tries.emplace_back(DockStackOrder(Panel->GetOwnerForm()),
+                         [&, Panel] { return ToolWindowTarget(Panel, Dragged, Global, Target); });
+    for (TZtDockSiteForm* Site : Sites[Layer])
+      Tries.emplace_back(DockStackOrder(Site), [&, Site] { return SiteTarget(Site, Dragged, Global, Target); });
+    std::stable_sort(Tries.begin(), Tries.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+    for (const auto& Try : Tries)
+      if (Try.second()) return Target;
+  }
+  for (int i = 0; i < Panels.Count(); ++i) {
+    TZtDockPanel* Panel = Panels.GetDockPanel(i);
+    if (Panel->IsSizingSite() && EdgeTarget(Panel, Dragged, Global, Target)) return Target;
+  }
+  return Target;
+}
+
+bool DropOnDockTarget(QDockWidget* Dragged, const TZtDockTarget& Target) {
+  if (!Dragged) return false;
+  if (TZtDockPanel* Panel = Target.Panel.data()) {
+    Panel->DockDrop(Dragged, Target.At);
+    return true;
+  }
+  if (TZtDockSiteForm* Site = Target.Site.data()) {
+    Site->DockClient(Dragged, Target.Side);
+    Site->show();
+    return true;
+  }
+  return false;
+}
+
+TZtDockTitleBar::TZtDockTitleBar(QDockWidget* ADock)
+    : QWidget(ADock), FDock(ADock), FFloatButton(new QToolButton(this)), FCloseButton(new QToolButton(this)) {
+  setObjectName("DockTitleBar");
+  setAutoFillBackground(false);
+  auto* Layout = new QHBoxLayout(this);
+  Layout->setContentsMargins(4, 1, 2, 1);
+  Layout->setSpacing(1);
+  Layout->addStretch(1);
+  const int Icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) * 3 / 4;
+  FFloatButton->setObjectName("DockFloatButton");
+  FFloatButton->setToolTip("Float or dock");
+  FFloatButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton, nullptr, this));
+  FCloseButton->setObjectName("DockCloseButton");
+  FCloseButton->setToolTip("Close");
+  FCloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+  for (QToolButton* Button : {FFloatButton, FCloseButton}) {
+    Button->setAutoRaise(true);
+    Button->setFocusPolicy(Qt::NoFocus);
+    Button->setIconSize(QSize(Icon, Icon));
+    Layout->addWidget(Button);
+  }
+  QObject::connect(FFloatButton, &QToolButton::clicked, this, [this] { FDock->setFloating(!FDock->isFloating()); });
+  QObject::connect(FCloseButton, &QToolButton::clicked, this, [this] { FDock->close(); });
+  QObject::connect(FDock, &QDockWidget::featuresChanged, this, [this] { UpdateButtons(); });
+  FDock->installEventFilter(this);
+  UpdateButtons();
+}
+
+TZtDockTitleBar::~TZtDockTitleBar() {
+  delete FIndicator.data();
+}
+
+QSize TZtDockTitleBar::sizeHint() const {
+  const int Button = FCloseButton->sizeHint().height();
+  const int Height = std::max(fontMetrics().height() + 6, Button + 2);
+  return QSize(fontMetrics().averageCharWidth() * 12 + 2 * Button, Height);
+}
+
+QSize TZtDockTitleBar::minimumSizeHint() const {
+  const int Button = FCloseButton->sizeHint().height();
+  return QSize(2 * Button + 12, sizeHint().height());
+}
+
+void TZtDockTitleBar::UpdateButtons() {
+  FFloatButton->setVisible(FDock->features().testFlag(QDockWidget::DockWidgetFloatable));
+  FCloseButton->setVisible(FDock->features().testFlag(QDockWidget::DockWidgetClosable));
+}
+
+bool TZtDockTitleBar::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != FDock) return QWidget::eventFilter(Watched, Event);
+  if (Event->type() == QEvent::Show || (Event->type() == QEvent::WindowActivate))
+    NoteDockBroughtUp(FDock);
+  if (Event->type() == QEvent::WindowTitleChange || Event->type() == QEvent::ActivationChange) update();
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TZtDockTitleBar::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  // A bar of the window's own colours, a shade darker, with the caption elided before the buttons.
+  const bool Active = FDock->isActiveWindow() && FDock->isWindow();
+  Painter.fillRect(rect(), Active ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window).darker(112));
+  int Right = width();
+  for (const QToolButton* Button : {FFloatButton, FCloseButton})
+    if (Button->isVisible()) Right = std::min(Right, Button->x());
+  const QRect Text(6, 0, std::max(0, Right - 8), height());
+  Painter.setPen(Active ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::WindowText));
+  Painter.drawText(Text, Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(FDock->windowTitle(), Qt::ElideRight, Text.width()));
+}
+
+void TZtDockTitleBar::mousePressEvent(QMouseEvent* Event) {
+  // A docked window is dragged out by Qt's own handling; only a floating one is moved here.
+  if (Event->button() != Qt::LeftButton || !FDock->isWindow()) {
+    Event->ignore();
+    return;
+  }
+  FPressed = true;
+  FDragging = false;
+  FPressAt = Event->globalPosition().toPoint();
+  FStartPos = FDock->pos();
+  // Grabbed, it comes to the front as a window manager would bring it.
+  FDock->raise();
+  NoteDockBroughtUp(FDock);
+  Event->accept();
+}
+
+void TZtDockTitleBar::mouseDoubleClickEvent(QMouseEvent* Event) {
+  // The dock window's own handling floats or docks it.
+  Event->ignore();
+}
+
+void TZtDockTitleBar::mouseMoveEvent(QMouseEvent* Event) {
+  if (!FPressed) {
+    Event->ignore();
+    return;
+  }
+  const QPoint At = Event->globalPosition().toPoint();
+  if (!FDragging && (At - FPressAt).manhattanLength() < QApplication::startDragDistance()) return;
+  FDragging = true;
+  FDock->move(FStartPos + At - FPressAt);
+  ShowPreview(FindDockTarget(FDock, At));
+}
+
+void TZtDockTitleBar::mouseReleaseEvent(QMouseEvent* Event) {
+  if (!FPressed || Event->button() != Qt::LeftButton) {
+    Event->ignore();
+    return;
+  }
+  const bool Dropped = FDragging;
+  FPressed = false;
+  FDragging = false;
+  HidePreview();
+  if (!Dropped) return;
+  const QPoint At = Event->globalPosition().toPoint();
+  FDock->move(FStartPos + At - FPressAt);
+  // Docking re-parents the window and may free a site (this bar with it): it runs once the
+  // release has been handled.
+  QTimer::singleShot(0, FDock, [Dock = QPointer<QDockWidget>(FDock), At] {
+    if (Dock && Dock->isWindow()) DropOnDockTarget(Dock, FindDockTarget(Dock, At));
+  });
+}
+
+void TZtDockTitleBar::ShowPreview(const TZtDockTarget& Target) {
+  if (!Target.Valid() || Target.Preview.isEmpty()) {
+    HidePreview();
+    return;
+  }
+  if (!FIndicator) {
+    // A window of its own over every other, which the mouse passes through.
+    FIndicator = new QRubberBand(QRubberBand::Rectangle);
+    FIndicator->setObjectName("DockDropIndicator");
+  }
+  FIndicator->setGeometry(Target.Preview);
+  FIndicator->show();
+  FIndicator->raise();
+}
+
+void TZtDockTitleBar::HidePreview() {
+  if (FIndicator) FIndicator->hide();
+}
+
+void InstallDockTitleBar(QDockWidget* Dock) {
+  if (Dock && !Dock->titleBarWidget()) Dock->setTitleBarWidget(new TZtDockTitleBar(Dock));
 }
 
 } // namespace hulvane

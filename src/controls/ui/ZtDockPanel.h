@@ -191,7 +191,9 @@ private:
 
   QMenu* FPopupMenu1;
   int32_t FTabPosition = 0;
-  std::vector<QPointer<QDockWidget>> FPages; // page order while no tab bar exists
+  // Page order while no tab bar exists; held as widgets, since a page may be asked for while its
+  // window is being destroyed (no dock window any more).
+  std::vector<QPointer<QWidget>> FPages;
 };
 
 // Lists that do not own their items.

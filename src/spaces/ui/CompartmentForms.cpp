@@ -23,6 +23,7 @@
 
 #include <functional>
 
+#include "controls/ui/ZtDockPanel.h"
 #include "entities/curves/GeoPList.h"
 #include "foundation/ApplicationSettings.h"
 #include "foundation/Exception.h"
@@ -238,7 +239,8 @@ TCompartmentTreeForm::TCompartmentTreeForm(const char* AName, const char* ACapti
   setObjectName(AName);
   setWindowTitle(ACaption);
   setAttribute(Qt::WA_DeleteOnClose);
-  auto* Body = new QWidget(this);
+  // The dock panel makes it a tool window that docks and tabs with the others.
+  auto* Body = new TZtDockPanel(this);
   auto* Layout = new QVBoxLayout(Body);
   Layout->setContentsMargins(0, 0, 0, 0);
   ToolBar = new QToolBar(Body);
@@ -257,7 +259,6 @@ TCompartmentTreeForm::TCompartmentTreeForm(const char* AName, const char* ACapti
   Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
   Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Layout->addWidget(Tree, 1);
-  setWidget(Body);
   connect(ExpandAction, &QAction::triggered, this, [this] { SetTreeMode(ToggleTreeMode(FTreeMode, tmExpanded)); });
   connect(CollapseAction, &QAction::triggered, this, [this] { SetTreeMode(ToggleTreeMode(FTreeMode, tmCollapsed)); });
   if (ZoomAction != nullptr)
@@ -506,7 +507,8 @@ TPermeabilityForm::TPermeabilityForm(TGeometryServer* AServer, QWidget* AParent)
   setWindowTitle("Permeabilities");
   setAttribute(Qt::WA_DeleteOnClose);
   resize(284, 575);
-  auto* Body = new QWidget(this);
+  // The dock panel makes it a tool window that docks and tabs with the others.
+  auto* Body = new TZtDockPanel(this);
   auto* Layout = new QVBoxLayout(Body);
   Layout->setContentsMargins(0, 0, 0, 0);
   PermBut = new QToolButton(Body);
@@ -524,7 +526,6 @@ TPermeabilityForm::TPermeabilityForm(TGeometryServer* AServer, QWidget* AParent)
   Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
   Layout->addWidget(Grid, 1);
-  setWidget(Body);
   connect(Grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) {
     if (!FUpdating && Item != nullptr) EditCell(Item->row(), Item->column());
   });

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/document/GeometryServer.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "controls/ui/ZtGridEditors.h"
 #include "model/GeometryList.h"
@@ -87,8 +88,13 @@ TSpaceDivisionsForm::TSpaceDivisionsForm(TGeometryServer* AServer, QWidget* APar
   setObjectName("SpaceDivisionsForm");
   setWindowTitle("Subdivision Arrangement");
   setAttribute(Qt::WA_DeleteOnClose);
-  FPages = new QTabWidget(this);
+  // The dock panel makes it a tool window that docks and tabs with the others.
+  auto* Panel = new TZtDockPanel(this);
+  auto* Layout = new QVBoxLayout(Panel);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  FPages = new QTabWidget(Panel);
   FPages->setObjectName("PageControl1");
+  Layout->addWidget(FPages);
   auto* Face = new TDeleteButtonFace(this);
   for (int P = 0; P < spPageCount; ++P) {
     auto* Grid = new TZtGrid(FPages);
@@ -123,7 +129,6 @@ TSpaceDivisionsForm::TSpaceDivisionsForm(TGeometryServer* AServer, QWidget* APar
     FGrids[P] = Grid;
     FPages->addTab(Grid, PageColumns[P].Caption);
   }
-  setWidget(FPages);
   FLists[spTransverse] = std::make_unique<TGeoTransverseDivisions>();
   FLists[spDecks] = std::make_unique<TGeoDeckDivisions>();
   FLists[spLongitudinal] = std::make_unique<TGeoLongitudinalDivisions>();

@@ -146,7 +146,7 @@ template <class TForm> TForm* OpenDock(TMainForm& AMain, const char* AAction, co
 }
 
 void CloseDock(QDockWidget& ADock) {
-  auto* Close = ADock.findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+  auto* Close = ADock.findChild<QAbstractButton*>("DockCloseButton");
   ASSERT_NE(Close, nullptr);
   QTest::mouseClick(Close, Qt::LeftButton, {}, Close->rect().center());
 }

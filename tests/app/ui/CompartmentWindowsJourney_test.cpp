@@ -87,7 +87,7 @@ T* OpenWindow(TMainForm& AMain, const char* AAction) {
 }
 
 void CloseWindow(QDockWidget& AWindow) {
-  auto* Close = AWindow.findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+  auto* Close = AWindow.findChild<QAbstractButton*>("DockCloseButton");
   ASSERT_NE(Close, nullptr);
   ClickWidget(Close);
   QTest::qWait(100);

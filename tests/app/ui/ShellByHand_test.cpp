@@ -17,6 +17,9 @@
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ShellApplication.h"
 #include "app/ui/Viewform.h"
+#include "app/ui/HelpForm.h"
+#include "controls/ui/ZtDockDrag.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtFrame.h"
 #include "controls/ui/ZtStatusBar.h"
 #include "foundation/PlatformServices.h"
@@ -33,9 +36,12 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QPrinterInfo>
+#include <QRubberBand>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -286,6 +292,111 @@ TEST_F(ShellByHandTest, ToolWindowsOpenInsideTheMainWindowMoveDockAndComeBackToT
   EXPECT_TRUE(QTest::qWaitForWindowActive(&Main, 2000));
   ClickMenuPath(Main, {"&Edit", "Editor Tool Windows", "Calculator"});
   EXPECT_TRUE(QTest::qWaitFor([Calculator] { return Calculator->isActiveWindow(); }, 2000));
+}
+
+// Drags the floating tool window by its title bar to the screen point with the mouse: a press,
+// moves in steps (the window follows the mouse, so each step is mapped from where the bar is
+// now), a release. Before the release, Over gets the drop preview that shows, or nullptr.
+void DragTitleBarTo(QDockWidget* ADock, QPoint AGlobal, const std::function<void(QRubberBand*)>& AOver) {
+  ASSERT_NE(ADock, nullptr);
+  auto* Bar = dynamic_cast<TZtDockTitleBar*>(ADock->titleBarWidget());
+  ASSERT_NE(Bar, nullptr) << ADock->windowTitle().toStdString();
+  ASSERT_TRUE(Bar->isVisible());
+  const QPoint Grip(Bar->width() / 3, Bar->height() / 2);
+  const QPoint From = Bar->mapToGlobal(Grip);
+  QTest::mousePress(Bar, Qt::LeftButton, {}, Grip);
+  for (int Step = 1; Step <= 8; ++Step) {
+    QTest::mouseMove(Bar, Bar->mapFromGlobal(From + (AGlobal - From) * Step / 8));
+    QTest::qWait(15);
+  }
+  QRubberBand* Preview = Bar->DropIndicator();
+  AOver(Preview != nullptr && Preview->isVisible() ? Preview : nullptr);
+  QTest::mouseRelease(Bar, Qt::LeftButton, {}, Bar->mapFromGlobal(AGlobal));
+  QTest::qWait(150);
+}
+
+// Tool windows are put together with the mouse alone, with no window manager's frame in the
+// way: the help window dragged by its title bar to the left edge of the document area docks on
+// that side, the calculator dragged onto the console's middle becomes its tab in one floating
+// window and still calculates there; while the mouse is held a rectangle shows where the window
+// will go.
+TEST_F(ShellByHandTest, ToolWindowsDraggedByTheirTitleBarsDockAtASideAndTabTogether) {
+  TMainForm Main;
+  ASSERT_NE(Start(Main), nullptr);
+  for (const char* Item : {"Console", "Calculator", "Help"}) {
+    Main.Actions()->UpdateActions();
+    ClickMenuPath(Main, {"&Edit", "Editor Tool Windows", Item});
+    QTest::qWait(150);
+  }
+  QDockWidget* Console = ConsoleFormInstance();
+  TCalculatorForm* Calculator = CalculatorFormInstance();
+  QDockWidget* Help = HelpFormInstance();
+  ASSERT_NE(Console, nullptr);
+  ASSERT_NE(Calculator, nullptr);
+  ASSERT_NE(Help, nullptr);
+  for (QDockWidget* Tool : {Console, static_cast<QDockWidget*>(Calculator), Help}) {
+    ASSERT_TRUE(Tool->isFloating()) << Tool->windowTitle().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Tool, 3000));
+  }
+  TZtDockPanel* Left = Main.DockPanel(0);
+  ASSERT_FALSE(Left->IsOpen());
+
+  // The help window to the left edge of the document area: the preview runs along that edge as
+  // wide as the window; dropped, it is docked there and the document area gives way.
+  const QRect Body(Main.centralWidget()->mapToGlobal(QPoint(0, 0)), Main.centralWidget()->size());
+  DragTitleBarTo(Help, QPoint(Body.left() + 10, Body.center().y()), [&](QRubberBand* Preview) {
+    ASSERT_NE(Preview, nullptr) << "a preview while over the edge";
+    EXPECT_EQ(Preview->geometry(), QRect(Body.left(), Body.top(), Help->width(), Body.height()));
+  });
+  EXPECT_FALSE(Help->isFloating());
+  EXPECT_EQ(Main.dockWidgetArea(Help), Qt::LeftDockWidgetArea);
+  const std::vector<QDockWidget*> Docked = Left->DockClients();
+  EXPECT_EQ(Docked, std::vector<QDockWidget*>{Help});
+  EXPECT_TRUE(Left->IsOpen());
+  // Once the main window has laid itself out again.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Help->mapToGlobal(QPoint(0, 0)).x() + Help->width() <= Main.MdiArea()->mapToGlobal(QPoint(0, 0)).x();
+      },
+      2000))
+      << "beside the document area, left of it: " << Help->mapToGlobal(QPoint(0, 0)).x() << " + " << Help->width()
+      << " against " << Main.MdiArea()->mapToGlobal(QPoint(0, 0)).x();
+  EXPECT_GE(Left->PanelWidth(), Help->minimumSizeHint().width()) << "opened for the window";
+
+  // The calculator onto the middle of the console: the preview is the console's middle fifths,
+  // the drop one floating tabbed window of the two.
+  const QRect ConsoleArea(FindDockPanel(Console)->mapToGlobal(QPoint(0, 0)), FindDockPanel(Console)->size());
+  DragTitleBarTo(Calculator, ConsoleArea.center(), [&](QRubberBand* Preview) {
+    ASSERT_NE(Preview, nullptr) << "a preview while over the console";
+    const int W = ConsoleArea.width(), H = ConsoleArea.height();
+    EXPECT_EQ(Preview->geometry(), QRect(ConsoleArea.left() + W / 5, ConsoleArea.top() + H / 5,
+                                         W / 5 * 4 - W / 5, H / 5 * 4 - H / 5));
+    SaveScreen(GrabWindows(Main, {Console, Calculator, Preview}), "byhand_tool_window_drag_preview");
+  });
+  TZtTabbedDockSiteform* Site = TabbedSiteOf(Console);
+  ASSERT_NE(Site, nullptr) << "the console is a page of a tabbed window";
+  EXPECT_EQ(TabbedSiteOf(Calculator), Site);
+  EXPECT_EQ(Site->DockClients(), (std::vector<QDockWidget*>{Console, Calculator}));
+  EXPECT_TRUE(Site->isVisible());
+  EXPECT_TRUE(Site->isFloating());
+  EXPECT_EQ(Site->windowTitle(), "Console Messages, Calculator");
+  QTabBar* Tabs = nullptr;
+  for (QTabBar* Bar : Site->Host()->findChildren<QTabBar*>())
+    if (Bar->isVisible() && Bar->count() == 2) Tabs = Bar;
+  ASSERT_NE(Tabs, nullptr) << "the two pages' tabs show";
+  EXPECT_EQ(Tabs->tabText(0), "Console Messages");
+  EXPECT_EQ(Tabs->tabText(1), "Calculator");
+
+  // The calculator's page, chosen by its tab, still evaluates what is typed.
+  QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(1).center());
+  QTest::qWait(100);
+  EXPECT_EQ(Site->ActivePage(), Calculator);
+  ClickWidget(Calculator->ComboBox1()->lineEdit());
+  QTest::keyClicks(Calculator->ComboBox1(), "3*4");
+  QTest::keyClick(Calculator->ComboBox1(), Qt::Key_Return);
+  EXPECT_EQ(Calculator->ComboBox1()->count(), 1) << "evaluated into the history";
+  QTest::qWait(100);
+  SaveScreen(GrabWindows(Main, {Site}), "byhand_tool_windows_docked_by_dragging");
 }
 
 TEST_F(ShellByHandTest, OptionsOfAFirstStartReachTheOpenWindows) {

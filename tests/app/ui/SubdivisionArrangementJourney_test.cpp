@@ -200,7 +200,7 @@ TEST(SubdivisionArrangementJourney, DecksAreRaisedAddedDeletedAndSavedFromTheArr
     ASSERT_TRUE(std::filesystem::exists(Saved));
 
     // The window's close button; the ribbon's item opens a new one on the same document.
-    auto* Close = Window->findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+    auto* Close = Window->findChild<QAbstractButton*>("DockCloseButton");
     ASSERT_NE(Close, nullptr);
     ClickWidget(Close);
     QTest::qWait(100);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRubberBand>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -16,10 +17,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "controls/ZtMinibar.h"
+#include "controls/ui/ZtDockDrag.h"
 #include "controls/ui/ZtDockingDesktops.h"
 #include "controls/ui/ZtStartUp.h"
 #include "foundation/Console.h"
@@ -29,6 +32,7 @@ namespace hulvane {
 namespace {
 
 using testing::CountPixelsNear;
+using testing::GrabWindows;
 using testing::OnScreen;
 using testing::SaveScreen;
 
@@ -179,6 +183,22 @@ TEST_F(DockingWorld, ClosingATabbedSiteHidesItUntilOnePageIsLeft) {
   EXPECT_EQ(DockingManager()->Forms().Count(), 0);
   EXPECT_TRUE(Tool("Lines")->isFloating());
   EXPECT_EQ(Tool("Lines")->parentWidget(), Main.get());
+}
+
+TEST_F(DockingWorld, APageFreedWithItsWindowLeavesTheOtherFloatingAlone) {
+  TZtTabbedDockSiteform* Site = DockingManager()->CreateTabbedSite();
+  Site->DockClient(Tool("Lines"), alClient);
+  Site->DockClient(Tool("Stations"), alClient);
+  Site->setGeometry(300, 300, 300, 200);
+  Site->show();
+  QApplication::processEvents();
+  // The page's panel goes while its window is half destroyed: the site asks for its pages then.
+  QPointer<TZtTabbedDockSiteform> Watched(Site);
+  delete Tools["Stations"].data();
+  EXPECT_EQ(Site->DockClients(), std::vector<QDockWidget*>{Tool("Lines")});
+  QTRY_VERIFY(Watched.isNull());
+  EXPECT_TRUE(Tool("Lines")->isFloating());
+  EXPECT_EQ(DockingManager()->Forms().Count(), 0);
 }
 
 TEST_F(DockingWorld, TabbedSiteOfANamedDesktopKeepsItsPages) {
@@ -413,6 +433,128 @@ TEST_F(DockingWorld, MainWindowWithTwoLeftDocksAndAFloatingTabbedSite) {
   // The centre of the main window stays white.
   const QRect Centre(Main->centralWidget()->mapToGlobal(QPoint(20, 40)) - Origin, QSize(20, 20));
   EXPECT_GT(CountPixelsNear(Image, Centre, Qt::white, 4), 300);
+}
+
+// Drags the floating window by its title bar to the screen point as a mouse does: a press, moves
+// in steps (the window follows, so each step is mapped from where the bar is now), a release.
+// Before the release, Over is called with the drop preview that shows (none when none shows).
+void DragTitleBarTo(QDockWidget* Dock, QPoint Global, const std::function<void(QRubberBand*)>& Over = {}) {
+  auto* Bar = dynamic_cast<TZtDockTitleBar*>(Dock->titleBarWidget());
+  ASSERT_NE(Bar, nullptr) << Dock->objectName().toStdString();
+  const QPoint Grip(Bar->width() / 3, Bar->height() / 2);
+  const QPoint From = Bar->mapToGlobal(Grip);
+  QTest::mousePress(Bar, Qt::LeftButton, {}, Grip);
+  for (int Step = 1; Step <= 6; ++Step) {
+    QTest::mouseMove(Bar, Bar->mapFromGlobal(From + (Global - From) * Step / 6));
+    QTest::qWait(10);
+  }
+  EXPECT_TRUE(Bar->Dragging());
+  if (Over) Over(Bar->DropIndicator() && Bar->DropIndicator()->isVisible() ? Bar->DropIndicator() : nullptr);
+  QTest::mouseRelease(Bar, Qt::LeftButton, {}, Bar->mapFromGlobal(Global));
+  QTest::qWait(50);
+  if (Bar->DropIndicator()) EXPECT_FALSE(Bar->DropIndicator()->isVisible());
+}
+
+TEST_F(DockingWorld, ToolWindowsDraggedByTheirTitleBarsDockWhereTheyAreDropped) {
+  Main->setGeometry(60, 60, 900, 600);
+  Main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get(), 5000));
+  auto Floating = [this](const char* Name, QPoint At) {
+    QDockWidget* Dock = Tool(Name);
+    Main->addDockWidget(Qt::RightDockWidgetArea, Dock);
+    Dock->setFloating(true);
+    Dock->move(At);
+    Dock->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Dock, 5000));
+    return Dock;
+  };
+  auto PanelArea = [](QDockWidget* Dock) {
+    return QRect(FindDockPanel(Dock)->mapToGlobal(QPoint(0, 0)), FindDockPanel(Dock)->size());
+  };
+  QDockWidget* Lines = Floating("Lines", {300, 160});
+  QDockWidget* Stations = Floating("Stations", {620, 420});
+  const QRect LinesArea = PanelArea(Lines);
+
+  // The centre of another floating window: the preview is its centre, the drop one tabbed site.
+  DragTitleBarTo(Stations, LinesArea.center(), [&](QRubberBand* Preview) {
+    ASSERT_NE(Preview, nullptr);
+    const int W = LinesArea.width(), H = LinesArea.height();
+    EXPECT_EQ(Preview->geometry(), QRect(LinesArea.left() + W / 5, LinesArea.top() + H / 5,
+                                         W / 5 * 4 - W / 5, H / 5 * 4 - H / 5));
+  });
+  TZtTabbedDockSiteform* Tabbed = TabbedSiteOf(Lines);
+  ASSERT_NE(Tabbed, nullptr);
+  EXPECT_EQ(TabbedSiteOf(Stations), Tabbed);
+  EXPECT_EQ(DockNames(Tabbed->DockClients()), (std::vector<std::string>{"Lines", "Stations"}));
+
+  // Over the tabbed site a third window becomes its next page.
+  QDockWidget* Layers = Floating("Layers", {620, 420});
+  const QRect SiteArea(Tabbed->Host()->mapToGlobal(QPoint(0, 0)), Tabbed->Host()->size());
+  DragTitleBarTo(Layers, SiteArea.center(), [&](QRubberBand* Preview) {
+    ASSERT_NE(Preview, nullptr);
+    EXPECT_EQ(Preview->geometry(), SiteArea);
+  });
+  EXPECT_EQ(DockNames(Tabbed->DockClients()), (std::vector<std::string>{"Lines", "Stations", "Layers"}));
+
+  // The right edge of a floating window: a conjoined site, the dragged window on the right.
+  QDockWidget* Sections = Floating("Sections", {320, 420});
+  QDockWidget* Buttocks = Floating("Buttocks", {640, 420});
+  const QRect SectionsArea = PanelArea(Sections);
+  DragTitleBarTo(Buttocks, QPoint(SectionsArea.right() - 5, SectionsArea.center().y()), [&](QRubberBand* Preview) {
+    ASSERT_NE(Preview, nullptr);
+    EXPECT_EQ(Preview->geometry().left(), SectionsArea.left() + SectionsArea.width() / 2);
+  });
+  auto* Conjoined = dynamic_cast<TZtConjoinDockSiteForm*>(Buttocks->parentWidget()->parentWidget());
+  ASSERT_NE(Conjoined, nullptr);
+  EXPECT_EQ(Sections->parentWidget(), Buttocks->parentWidget());
+  EXPECT_LT(Sections->mapToGlobal(QPoint(0, 0)).x(), Buttocks->mapToGlobal(QPoint(0, 0)).x());
+
+  // The left edge of the main window's body: docked in the collapsed left panel, whose preview
+  // is the window's own width along that edge.
+  QDockWidget* Waterlines = Floating("Waterlines", {600, 300});
+  const QRect Body(Main->centralWidget()->mapToGlobal(QPoint(0, 0)), Main->centralWidget()->size());
+  ASSERT_FALSE(Left->IsOpen());
+  DragTitleBarTo(Waterlines, QPoint(Body.left() + 8, Body.center().y()), [&](QRubberBand* Preview) {
+    ASSERT_NE(Preview, nullptr);
+    EXPECT_EQ(Preview->geometry(), QRect(Body.left(), Body.top(), Waterlines->width(), Body.height()));
+  });
+  EXPECT_EQ(DockNames(Left->DockClients()), (std::vector<std::string>{"Waterlines"}));
+  EXPECT_FALSE(Waterlines->isFloating());
+  EXPECT_EQ(Main->dockWidgetArea(Waterlines), Qt::LeftDockWidgetArea);
+  QTest::qWait(50);
+  EXPECT_GE(Left->PanelWidth(), 190) << "the panel opens as wide as the window was";
+
+  // The middle of the body takes nothing: the window stays floating where it was dropped.
+  QDockWidget* Diagonals = Floating("Diagonals", {700, 200});
+  const QRect Middle(Main->centralWidget()->mapToGlobal(QPoint(0, 0)), Main->centralWidget()->size());
+  const int Sites = DockingManager()->Forms().Count();
+  DragTitleBarTo(Diagonals, Middle.center() + QPoint(0, 120),
+                 [](QRubberBand* Preview) { EXPECT_EQ(Preview, nullptr); });
+  EXPECT_TRUE(Diagonals->isFloating());
+  EXPECT_EQ(DockingManager()->Forms().Count(), Sites);
+  EXPECT_TRUE(Diagonals->geometry().contains(Middle.center() + QPoint(0, 120)));
+
+  // Where two floating windows overlap, the one brought up last lies on top and takes the drop.
+  QDockWidget* Frames = Floating("Frames", Diagonals->pos() + QPoint(40, 40));
+  QDockWidget* Profiles = Floating("Profiles", {420, 40});
+  const QRect Overlap = PanelArea(Diagonals).intersected(PanelArea(Frames));
+  ASSERT_FALSE(Overlap.isEmpty());
+  DragTitleBarTo(Profiles, Overlap.center());
+  ASSERT_NE(TabbedSiteOf(Frames), nullptr);
+  EXPECT_EQ(TabbedSiteOf(Profiles), TabbedSiteOf(Frames));
+  EXPECT_EQ(TabbedSiteOf(Diagonals), nullptr);
+
+  QTest::qWait(100);
+  SaveScreen(GrabWindows(*Main, {Tabbed, Conjoined, Diagonals, TabbedSiteOf(Frames)}), "docking_dragged_by_title_bars");
+
+  // A double click on the title bar docks the window, another floats it again.
+  QWidget* Bar = Diagonals->titleBarWidget();
+  QTest::mouseDClick(Bar, Qt::LeftButton, {}, QPoint(Bar->width() / 3, Bar->height() / 2));
+  QTest::qWait(50);
+  EXPECT_FALSE(Diagonals->isFloating());
+  QTest::mouseDClick(Bar, Qt::LeftButton, {}, QPoint(Bar->width() / 3, Bar->height() / 2));
+  QTest::qWait(50);
+  EXPECT_TRUE(Diagonals->isFloating());
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "model/document/GeometryServer.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtInfoViews.h"
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
@@ -59,11 +61,15 @@ TErrorsForm::TErrorsForm(TGeometryServer* AServer, QWidget* AParent) : QDockWidg
   setObjectName("ErrorsForm");
   setWindowTitle("Modelling Errors");
   setAttribute(Qt::WA_DeleteOnClose);
-  FTree = new QTreeWidget(this);
+  // The dock panel makes it a tool window that docks and tabs with the others.
+  auto* Panel = new TZtDockPanel(this);
+  auto* Layout = new QVBoxLayout(Panel);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  FTree = new QTreeWidget(Panel);
   FTree->setObjectName("TreeView1");
   FTree->setHeaderHidden(true);
   FTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  setWidget(FTree);
+  Layout->addWidget(FTree);
   FMenu = new QMenu(this);
   FZoomAction = FMenu->addAction("Zoom to Error");
   FMenu->addSeparator();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "model/document/GeometryServer.h"
+#include "controls/ui/ZtDockPanel.h"
 #include "controls/ui/ZtGrid.h"
 #include "crossnet/entities/GCNParameter.h"
 #include "model/GeometryList.h"
@@ -31,7 +32,8 @@ QPointer<TParametersForm>& ParametersFormPointer() {
 TParametersForm::TParametersForm(TGeometryServer* AServer, QWidget* AParent) : QDockWidget(AParent) {
   setObjectName("ParametersForm");
   setWindowTitle("Crossnet Parameters");
-  auto* Body = new QWidget(this);
+  // The dock panel makes it a tool window that docks and tabs with the others.
+  auto* Body = new TZtDockPanel(this);
   auto* Layout = new QVBoxLayout(Body);
   Layout->setContentsMargins(0, 0, 0, 0);
   ToolBar1 = new QToolBar(Body);
@@ -57,7 +59,6 @@ TParametersForm::TParametersForm(TGeometryServer* AServer, QWidget* AParent) : Q
   ZtGrid1->GetColumn(0).SetWidth(110);
   ZtGrid1->GetColumn(1).SetWidth(90);
   Layout->addWidget(ZtGrid1, 1);
-  setWidget(Body);
 
   QObject::connect(ToolButton1, &QToolButton::clicked, this, [this] { AddClick(); });
   QObject::connect(ToolButton2, &QToolButton::clicked, this, [this] { DeleteClick(); });
