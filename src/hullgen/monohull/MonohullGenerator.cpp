@@ -72,6 +72,33 @@ TMaxMin MhgFormBox(TCNCurveReferences& ACurves) {
   return Box;
 }
 
+// The outline the form draws in a section's plane: the box of the form's crossings there (its
+// deck or sheer, the keel, stem or stern profile, the flat of side), held to the form's box.
+// A section bounded only by the form's widest half-breadth and lowest keel may swell past a
+// narrow end's deck, or hang below a rising stem or stern, by as much as the ends are narrower
+// or higher than the middle body. False when the form gives fewer than two points there.
+bool MhgSectionOutline(const TCNIntersectionPoints& ANetwork, const TMaxMin& AFormBox, double AX, TMaxMin& AOutline) {
+  if (ANetwork.Count() < 2) return false;
+  TMaxMin Box;
+  Box.MinX = Box.MaxX = AX;
+  Box.MinY = Box.MaxY = ANetwork.GetPoint(0)->Y();
+  Box.MinZ = Box.MaxZ = ANetwork.GetPoint(0)->Z();
+  for (int I = 1; I < ANetwork.Count(); ++I) {
+    const TCNIntersectionPoint& P = *ANetwork.GetPoint(I);
+    Box.MinY = std::min(Box.MinY, P.Y());
+    Box.MaxY = std::max(Box.MaxY, P.Y());
+    Box.MinZ = std::min(Box.MinZ, P.Z());
+    Box.MaxZ = std::max(Box.MaxZ, P.Z());
+  }
+  // The centreline side of the section is the form's (a section whose crossings all stand off
+  // the centreline still closes to it), and its deck edge is never above the form's top.
+  Box.MinY = std::min(Box.MinY, AFormBox.MinY);
+  Box.MaxZ = std::max(Box.MaxZ, AFormBox.MaxZ);
+  if (!(Box.MaxY - Box.MinY > 0) || !(Box.MaxZ - Box.MinZ > 0)) return false;
+  AOutline = Box;
+  return true;
+}
+
 // How near a lofted section's station may lie to a generation station before it is taken as that
 // station. A section lofted there from the waterlines alone differs from the generated one
 // between the waterlines, and a buttock crossing both a hundredth apart swings far above or below
@@ -715,6 +742,7 @@ void TCNMonohullGenerator::ClearGenerated() {
 
 void TCNMonohullGenerator::Generate() {
   ClearGenerated();
+  FFormBox = MhgFormBox(*FCurves);
   auto Topology = std::make_unique<TCNMonohullTopology>(FCurves.get());
   FTopology = Topology.get();
   try {
@@ -1676,13 +1704,22 @@ std::unique_ptr<TPolyline> TCNMonohullGenerator::GenerateSection(double X) {
   TCNIntersectionPoints Points;
   Points.Intersect(*FManifold, Plane, nullptr, nullptr, esAny, 0);
   MhgDropCurvelessEdgePoints(Points);
+  // The calculation section is lofted as the hull's own sections are, inside the form, held
+  // above its foot through the waterlines' planes, and inside the outline the form draws at its
+  // station. Lofted freely through the same crossings it swelled 0.01 m past a flat of side (a
+  // waterline beam of 10.02 on a 10 m form), sagged below the keel beside the midship sections,
+  // and hung below a yacht's keel: the hydrostatics measured a hull the lines do not draw.
+  TMaxMin Outline = FFormBox;
+  MhgSectionOutline(Points, FFormBox, X, Outline);
+  std::vector<double> WaterlineLevels;
+  for (int I = 0; I < FWaterlines.Count(); ++I) WaterlineLevels.push_back(FWaterlines.GetCurve(I)->LoftPlane().Offset);
   FCurvesIntersections.Intersect(Plane, Points, esAny, 0);
   if (Points.Count() > 1) {
     Points.ProjectOntoPlane(LoftPlane);
     Points.SortNearest();
     Points.RemoveDuplicates(0.005);
   }
-  auto Loft = GenerateLoftCurve(LoftPlane, Points);
+  auto Loft = GenerateLoftCurve(LoftPlane, Points, &Outline, WaterlineLevels);
   if (!Loft || Loft->Count() == 0) return nullptr;
   std::unique_ptr<TPolyline> Result = MhgLoftPolyline(*Loft);
   if (Result) CloseSectionForExtents(Result.get(), FCurves->Size());

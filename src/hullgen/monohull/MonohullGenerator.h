@@ -378,6 +378,9 @@ private:
   double SummaryDivisor(double ALength, const char* AProperty) const;
 
   TMaxMin FSize;
+  // The box of the form curves as they run, taken when the hull is generated: the calculation
+  // sections are held inside it.
+  TMaxMin FFormBox;
   TSectionAreaSummary FSectionAreaSummary;
   std::unique_ptr<TCNCurveReferences> FCurves;
   TCNLoftCurves FSections, FWaterlines, FButtocks;

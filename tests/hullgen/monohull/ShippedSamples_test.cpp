@@ -86,6 +86,7 @@ struct SsCase {
   const char* Document;
   double Draught;
   double Area = 0.01, Outside = 1e-3, Below = 1e-3, Beam = 1e-3;
+  bool Flat = false;
 };
 
 TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWith) {
@@ -94,18 +95,28 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
     RegisterGeometryClass(*C);
   InstallCNLoftGeneration();
   const SsCase Cases[] = {
-      {"loftgen.geo", 1.5, 0.048, 1e-3, 0.0047},
-      // Its waterline swells 2 mm past the flat of side where the bilge meets it.
-      {"loftgen.geo", 2.5, 0.034, 0.0039, 0.0018, 0.0021},
-      {"loftgen.geo", 4.5, 0.014, 0.0019, 0.0018},
-      {"loftgen.geo", 5.9, 0.017, 0.0019, 0.0018},
+      // The calculation sections keep to the outline at their station and to the flat of side and
+      // bottom: lofted freely through the lines' crossings they swelled 0.01 m past the flat of side
+      // (a waterline beam of 10.02 on the 10 m form at 2.5) and sagged below the keel beside the
+      // midship sections and under the forefoot by 0.0017 of the depth. At 1.5 the lines lofted
+      // across the stern, which rises through the draught, still cross the section at X 17.75
+      // 0.025 m below the stern's profile there.
+      {"loftgen.geo", 1.5, 0.048, 1e-3, 0.0047, 1e-3, true},
+      // The flat of side starts at X 30 0.13 m outside the deck drawn at X 29.65: a fair hull
+      // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side.
+      {"loftgen.geo", 2.5, 0.034, 0.0039, 1e-3, 1e-3, true},
+      {"loftgen.geo", 4.5, 0.014, 1e-3, 1e-3, 1e-3, true},
+      {"loftgen.geo", 5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
       // The closed ship ties its flats and sections by beads on curves drawn by their control
       // points: its flat of side stands out from the midship sections it ties to, and the lines
       // lofted across it leave the outline.
       {"loftgen_closed.geo", 1.5, 0.063, 0.011, 0.033},
       {"loftgen_closed.geo", 2.5, 0.063, 0.0235, 0.055},
       {"loftgen_closed.geo", 4.5, 0.0106, 0.0118},
-      {"yacht_loftgen.geo", 2, 0.085, 1e-3, 0.016},
+      // Held in its outline, the yacht's section no longer hangs below its keel at 2; at 4 and
+      // 7.5 its buttocks 2 m out run below the sagging keel line of the canoe body between the
+      // midship section and the lofted sections beside it, and the sections pass through them.
+      {"yacht_loftgen.geo", 2, 0.085, 1e-3, 1e-3},
       {"yacht_loftgen.geo", 4, 0.070, 1e-3, 0.0205},
       {"yacht_loftgen.geo", 7.5, 0.033, 1e-3, 0.0315},
   };
@@ -179,6 +190,28 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
         }
         WorstBelow = std::max(WorstBelow, (O.Bottom - P.Z) / Depth);
       }
+    }
+    // Where the form holds a flat (both midship sections and the flat of side stand at Y 5 from
+    // Z 2 to the deck, and on the flat of bottom at Z 0 out to Y 3), every section between them
+    // holds it within a thousandth of the beam.
+    if (Case.Flat) {
+      double WorstFlat = 0, WorstFlatX = 0;
+      for (int I = 1; I < 40; ++I) {
+        const double X = 40 + I * 10.0 / 40;
+        std::unique_ptr<TPolyline> S = Section(X);
+        ASSERT_NE(nullptr, S);
+        for (int J = 0; J < S->Count(); ++J) {
+          const TRPoint& P = *S->GetPoint(J);
+          double Off = 0;
+          if (P.Z >= 2 && P.Z < 6 - 1e-6) Off = std::fabs(std::fabs(P.Y) - 5);
+          if (std::fabs(P.Y) <= 3 && P.Z < 1) Off = std::max(Off, std::fabs(P.Z));
+          if (Off > WorstFlat) {
+            WorstFlat = Off;
+            WorstFlatX = X;
+          }
+        }
+      }
+      EXPECT_LE(WorstFlat, 1e-3 * FormBeam) << "at X " << WorstFlatX;
     }
     EXPECT_LE(WorstArea, Case.Area * Largest) << "at X " << WorstAreaX;
     EXPECT_LE(WorstOut, Case.Outside) << "at X " << WorstOutX;
