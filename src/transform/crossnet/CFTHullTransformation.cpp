@@ -435,7 +435,8 @@ void TCFTHullTransformation::DropStatesAfter(int APrevious) {
 
 void TCFTHullTransformation::Checked(const std::string& AOperation, const std::function<void()>& AChange,
                                      const std::function<std::string()>& ATargetFault,
-                                     const std::function<std::string(const std::string&)>& ATranslate) {
+                                     const std::function<std::string(const std::string&)>& ATranslate,
+                                     const std::function<std::string(const std::string&)>& AStateFault) {
   const int Previous = CurrentStateIndex();
   try {
     AChange();
@@ -452,7 +453,7 @@ void TCFTHullTransformation::Checked(const std::string& AOperation, const std::f
   }
   std::string Fault = StateFault();
   if (!Fault.empty())
-    Fault = CFTBaseName(AOperation) + " was refused: " + Fault;
+    Fault = AStateFault ? AStateFault(Fault) : CFTBaseName(AOperation) + " was refused: " + Fault;
   else if (ATargetFault)
     Fault = ATargetFault();
   if (Fault.empty()) {
@@ -736,6 +737,28 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     if (WithLCB) Text += Format("; LCB %0.3f asked, %0.3f reached", ANewLCB, ALCB);
     return Text;
   };
+  // A trial whose hull came apart measures anything (1.2e18 t, an LCB far outside the ship): what
+  // a refusal quotes as reached is the trial nearest the targets among those that measured a hull
+  // that floats within the ship's reach, else the hull as it was.
+  const double Length = Now.MaxX - Now.MinX;
+  const auto Sane = [&](const THydrostaticsSummary& H) {
+    return std::isfinite(H.Displacement) && std::isfinite(H.X) && H.Displacement > 0 &&
+           H.Displacement <= 10 * std::max(ANewDisplacement, Now.Displacement) && H.X >= Now.MinX - Length / 2 &&
+           H.X <= Now.MaxX + Length / 2;
+  };
+  const auto Miss = [&](const THydrostaticsSummary& H) {
+    return std::fabs(H.Displacement - ANewDisplacement) / ANewDisplacement +
+           (WithLCB && Length > 0 ? std::fabs(H.X - ANewLCB) / Length : 0);
+  };
+  const auto BestReached = [&](const TCFTHullVariation& AVariation, const THydrostaticsSummary* AFinal) {
+    const THydrostaticsSummary* Best = AFinal != nullptr && Sane(*AFinal) ? AFinal : nullptr;
+    const TCFTHullVariationIterations& Trials = AVariation.Iterations();
+    for (int I = 0; I < Trials.Count(); ++I) {
+      const THydrostaticsSummary& H = Trials.GetIteration(I)->Hydrostatics;
+      if (Sane(H) && (Best == nullptr || Miss(H) < Miss(*Best))) Best = &H;
+    }
+    return Best != nullptr ? NotMet(Best->Displacement, Best->X) : NotMet(Now.Displacement, Now.X);
+  };
   bool Stopped = false;
   const auto Vary = [&](TCFTEndsTransformationRule ARule) {
     TCFTHullVariation Variation(FTransformation.get());
@@ -752,19 +775,21 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
       if (FSettings.VolumetricToleranceRule == trDisplacement)
         Met = Met && std::fabs(H.Displacement - ANewDisplacement) <= FSettings.DisplacementTolerance;
       if (WithLCB) Met = Met && std::fabs(H.X - ANewLCB) <= FSettings.LCBTolerance;
-      return Met ? std::string() : NotMet(H.Displacement, H.X);
+      return Met ? std::string() : BestReached(Variation, &H);
     };
     // A search that fails on its way (a bracket it cannot keep, a trial hull it cannot measure)
     // has still reached a hull: its last trial, else the hull as it was.
     // The search's own reason (a bracket lost, a knot out of range) tells a designer nothing.
     const auto Failed = [&](const std::string&) {
       Console().Writeln("The variation stopped before it met its targets");
-      const TCFTHullVariationIterations& Trials = Variation.Iterations();
-      if (Trials.Count() > 0) {
-        const THydrostaticsSummary& H = Trials.GetIteration(Trials.Count() - 1)->Hydrostatics;
-        if (H.Displacement > 0) return NotMet(H.Displacement, H.X);
-      }
-      return NotMet(Now.Displacement, Now.X);
+      return BestReached(Variation, nullptr);
+    };
+    // A last trial whose hull fails the checks (a body's ends crossed, curves left out) did not
+    // meet the targets either: the refusal says so with the best trial, and the check's own
+    // words, whose coordinates are those of a hull come apart, go to the console only.
+    const auto Broken = [&](const std::string& AFault) {
+      Console().Writeln("The varied hull was refused: " + AFault);
+      return BestReached(Variation, nullptr);
     };
     Checked(
         Name,
@@ -776,7 +801,7 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
             throw;
           }
         },
-        Missed, Failed);
+        Missed, Failed, Broken);
   };
   // The regions of a hull need not span what its ends can do: where their search stops on its
   // way, the ends are changed by Lackenby's rule instead. A target the regions only miss is

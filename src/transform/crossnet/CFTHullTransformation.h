@@ -157,9 +157,12 @@ private:
   // Runs a change and checks the state it made: a fault (or the answer of ATargetFault, asked
   // only for a sound hull) drops every state after APrevious and raises. A change that raises
   // drops its states too; ATranslate, when given, turns its message into the one to raise.
+  // AStateFault, when given, words the refusal of a state that fails the hull's checks (from the
+  // check's own text) instead of naming the operation and the check.
   void Checked(const std::string& AOperation, const std::function<void()>& AChange,
                const std::function<std::string()>& ATargetFault = {},
-               const std::function<std::string(const std::string&)>& ATranslate = {});
+               const std::function<std::string(const std::string&)>& ATranslate = {},
+               const std::function<std::string(const std::string&)>& AStateFault = {});
   void DropStatesAfter(int APrevious);
   IConsoleInterface& Console();
   std::map<std::string, TMVector> NearMisses();
