@@ -21,7 +21,7 @@ import sys
 from dxf_hull import body, faces, section_area
 
 # The share of a section's area by which a body may miss what it was asked for.
-BODY_SHARE = 0.015
+BODY_SHARE = 0.005
 
 INSIDES = ("TZtBrent", "BSpline.FindSpan", "Value is outside of Bracket", "TCFTHullVariation")
 
@@ -115,7 +115,9 @@ ROWS = [
     ("GeoSim 1.1", "cnship.geo", 2.64, "T.GeoSimScale(1.1)", None, 1.1 ** 3),
     # A body of 10 at the midship section: the deck, the only surface curve crossing the section,
     # was solved anew aft and forward of the body with end tangents along it, which narrowed the
-    # run by up to 4 % of its section areas and added 3.6 % too little volume.
+    # run by up to 4 % of its section areas and added 3.6 % too little volume; and the surface
+    # left the deck in directions spread anew over the whole deck, body included, which bulged
+    # the body by 1.3 % and took 0.7 % off the entrance.
     ("body of 10", "cnship.geo", 2.4, "T.AddPMB(10)", None,
      Body(45.0, 10.0, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=(50.0, 60.0, 70.0, 80.0), share=BODY_SHARE)),
     # A body of 10 added and merged back (drawn as base.dxf), then 2 % more displacement by the

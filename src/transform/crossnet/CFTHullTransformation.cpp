@@ -136,7 +136,10 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   for (const auto& [Curve, What] : LeftOutPieces()) FOriginalLeftOut.insert(Curve);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
   for (int I = 0; I < Nodes.Count(); ++I)
-    if (dynamic_cast<TCNCurve*>(Nodes.GetNode(I)) != nullptr) FOriginalCurves.insert(CFTBaseName(Nodes.GetNode(I)->Name()));
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I))) {
+      FOriginalCurves.insert(CFTBaseName(C->Name()));
+      if (C->Count() >= 2) FOriginalRuns[CFTBaseName(C->Name())] = C->Last()->Position().X - C->First()->Position().X;
+    }
   RecordDependentCurves();
 }
 
@@ -413,6 +416,23 @@ std::string TCFTHullTransformation::StateFault() {
   // with the faces it bounded: the hull is broken although it still has a volume.
   for (const auto& [Curve, What] : LeftOutPieces())
     if (FOriginalLeftOut.count(Curve) == 0) return What;
+  // A curve that ran a good way aft (or forward) from its first point to its last and now runs
+  // the other way was turned over by the change: a body's aft end moved behind the stern drags
+  // the stern's curves through themselves, the hull folds although its faces may still close.
+  {
+    const double Least = 0.05 * (H.MaxX - H.MinX);
+    TCNNodes& Nodes = State->Nodes();
+    for (int I = 0; I < Nodes.Count(); ++I) {
+      auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I));
+      if (C == nullptr || C->Count() < 2) continue;
+      const auto Run = FOriginalRuns.find(CFTBaseName(C->Name()));
+      if (Run == FOriginalRuns.end() || std::fabs(Run->second) < Least) continue;
+      const double Now = C->Last()->Position().X - C->First()->Position().X;
+      if (Now * Run->second < 0)
+        return Format("its curve %s is turned over (from X %0.3f to %0.3f, it ran %0.3f along X)",
+                      CFTBaseName(C->Name()), C->First()->Position().X, C->Last()->Position().X, Run->second);
+    }
+  }
   // Curves that now pass each other without meeting: the hull folded or came apart. Curves a change
   // made (the sections of a new body) have nothing to be compared with.
   for (const auto& [Pair, Where] : NearMisses()) {

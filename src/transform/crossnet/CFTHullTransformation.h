@@ -235,6 +235,8 @@ private:
   // The near misses of the hull as the transformation found it, its curves and the curves its
   // surface left out (by base names).
   std::set<std::string> FOriginalNearMisses, FOriginalCurves, FOriginalLeftOut;
+  // Each curve's run along X from its first point to its last, as the hull was started.
+  std::map<std::string, double> FOriginalRuns;
   IConsoleInterface* FConsole = nullptr;
   bool FDragging = false;
 };

@@ -228,6 +228,11 @@ void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const std::vector
   }
   if (HasAft) TCNKnuckleConstraint::Class().AddConstraint(ACurve, Aft, true);
   if (HasFwd) TCNKnuckleConstraint::Class().AddConstraint(ACurve, Fwd, true);
+  if (HasAft && HasFwd) {
+    TCNCurveOptions Options = ACurve.CurveOptions();
+    Options.Include(coBodySpans);
+    ACurve.SetCurveOptions(Options);
+  }
 }
 
 // Undoes KeepPiecesShape once the body is gone: the point at AIndex, a knuckle between two free
@@ -249,6 +254,9 @@ void DropPiecesHandles(TCNCurve& ACurve, int AIndex) {
   ACurve.Constraints().Delete(Knuckle);
   ACurve.Delete(AIndex + 1);
   ACurve.Delete(AIndex - 1);
+  TCNCurveOptions Options = ACurve.CurveOptions();
+  Options.Exclude(coBodySpans);
+  ACurve.SetCurveOptions(Options);
 }
 
 std::string NextName(TCNManager& AStore, const std::string& ABase, int& ACounter) {
