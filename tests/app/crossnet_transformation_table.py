@@ -123,6 +123,9 @@ ROWS = [
     # A body of 10 added and merged back (drawn as base.dxf), then 2 % more displacement by the
     # 1 - Cp rule, which lengthens the body: its trials once drifted from the hull before them
     # until the body's ends crossed ("664.978 reached").
+    # The body merged back and taken out again by a new transformation: the ship is as it was.
+    ("a body of 10 merged back and removed", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nT = NEW CNHullTransformation\nT.Start(Hull)\nT.RemovePMB", None, 1.0),
     ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
      "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),

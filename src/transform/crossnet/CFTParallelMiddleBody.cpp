@@ -238,7 +238,8 @@ void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const std::vector
 // Undoes KeepPiecesShape once the body is gone: the point at AIndex, a knuckle between two free
 // handles that leave it in opposite directions (as the curve's pieces left it before the body
 // cut it), goes back to the smooth point it was, the handles with its knuckle.
-void DropPiecesHandles(TCNCurve& ACurve, int AIndex) {
+// The forward handle still lies ALength further forward (the forward hull moves back after).
+void DropPiecesHandles(TCNCurve& ACurve, int AIndex, double ALength) {
   using namespace vecmath;
   if (AIndex < 1 || AIndex + 1 >= ACurve.Count()) return;
   TCNPointConstraint* Knuckle = TCNKnuckleConstraint::Class().FindConstraint(ACurve, AIndex);
@@ -248,8 +249,11 @@ void DropPiecesHandles(TCNCurve& ACurve, int AIndex) {
   TCNPoint* B = ACurve.GetPoint(AIndex + 1);
   for (TCNPoint* H : {A, B})
     if (H->InheritsFrom(TCNReferencePoint::ClassInfo) || H->State() != psFree) return;
-  const TMVector U = Sub(A->Position(), P->Position());
-  const TMVector V = Sub(B->Position(), P->Position());
+  const auto Back = [&](const TMVector& H) {
+    return H.X > P->Position().X ? TMVector{H.X - ALength, H.Y, H.Z} : H;
+  };
+  const TMVector U = Sub(Back(A->Position()), P->Position());
+  const TMVector V = Sub(Back(B->Position()), P->Position());
   if (!(Len(U) > 0) || !(Len(V) > 0) || Len(Cross(Unit(U), Unit(V))) > 1e-6 || Dot(U, V) >= 0) return;
   ACurve.Constraints().Delete(Knuckle);
   ACurve.Delete(AIndex + 1);
@@ -597,7 +601,7 @@ void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurv
         } else if (K.Side == 2) {
           Fwd->Detach(Curve->GetPoint(Index));
           Curve->Delete(Index);
-          DropPiecesHandles(*Curve, K.Order == 0 ? Index - 1 : Index);
+          DropPiecesHandles(*Curve, K.Order == 0 ? Index - 1 : Index, L);
           Changed = true;
         }
         if (Changed) break;
