@@ -18,7 +18,10 @@ import shutil
 import subprocess
 import sys
 
-from dxf_hull import body, faces
+from dxf_hull import body, faces, section_area
+
+# The share of a section's area by which a body may miss what it was asked for.
+BODY_SHARE = 0.005
 
 INSIDES = ("TZtBrent", "BSpline.FindSpan", "Value is outside of Bracket", "TCFTHullVariation")
 
@@ -30,7 +33,39 @@ T.DisplacementTolerance(D0 * 0.002)
 """
 
 # (name, document, draught, lines after START, refusal regex or None, volume ratio for a kept change
-# [, shift of the LCB[, exit code of a kept change]])
+# or a Body for a body inserted [, shift of the LCB[, exit code of a kept change]])
+
+
+class Body:
+    """A parallel middle body of the length inserted at the section's X: the volume grows by the
+    section's area times the length, the sections of the run (aft of the section) stay where
+    they were and those of the entrance go forward by the length, both with their areas, and the
+    body's sections have the section's area; each within the share asked of the area."""
+
+    def __init__(self, section, length, run, entrance, share):
+        self.section, self.length, self.run, self.entrance, self.share = section, length, run, entrance, share
+
+    def faults(self, before, after, draught):
+        found = []
+        # Just aft of the section: the plane through the net's own section cuts no face cleanly.
+        area = section_area(before, self.section - 1e-6, draught)
+        v0, v1 = body(before, draught)[0], body(after, draught)[0]
+        print(f"body of {self.length}: volume {v0:.3f} -> {v1:.3f}, added {v1 - v0:.3f} for section area "
+              f"{area:.4f} x {self.length} = {area * self.length:.3f}")
+        if abs(v1 - v0 - area * self.length) > self.share * area * self.length:
+            found.append(f"the body added {v1 - v0:.3f}, not {area * self.length:.3f} (the section area "
+                         f"{area:.4f} times {self.length})")
+        stations = ([("run", x, x) for x in self.run] + [("entrance", x, x + self.length) for x in self.entrance] +
+                    [("body", self.section + f * self.length, None) for f in (0.25, 0.5, 0.75)])
+        for part, x, moved in stations:
+            a0 = area if moved is None else section_area(before, x, draught)
+            a1 = section_area(after, x if moved is None else moved, draught)
+            print(f"  {part} at X {x:.2f}: area {a0:.4f} -> {a1:.4f} ({a1 / a0 - 1:+.3%})")
+            if abs(a1 - a0) > self.share * a0:
+                found.append(f"the {part}'s section at X {x:.2f} changed its area from {a0:.4f} to {a1:.4f}")
+        return found
+
+
 ROWS = [
     ("negative body", "cnship.geo", 2.4, "T.AddPMB(-5)",
      r"Error: CNHullTransformation\.AddPMB - The length of the parallel middle body must be greater than 0 "
@@ -60,6 +95,14 @@ ROWS = [
      "Objects.ExportDxf(\"original.dxf\")\nT.ChangeHydrostatics(D0 * 10)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - Hull sinks in the condition: displacement "
      r"(?P<asked>\d+\.\d{3}) asked, it displaces (?P<top>\d+\.\d{3}) up to its top in table\.cmd Line 7", None),
+    # An LCB 1 forward on the ship with an added body: the trials swing ever wider until the
+    # body's ends cross. The refusal quotes the trial nearest the targets among those that measured
+    # a hull (the variation once quoted the last trial's hull, come apart, with an aft body end at
+    # X 125.692 on a ship 100 long); the reached LCB lies on the ship.
+    ("LCB 1 forward on the ship with an added body", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 1)",
+     r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
+     r"\d{1,4}\.\d{3} reached; LCB \d+\.\d{3} asked, \d{1,2}\.\d{3} reached in table\.cmd Line 7", None),
     ("LCB beyond the hull", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0, X0 + 1000)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The LCB must lie within the waterline, between X "
      r"-?\d+\.\d{3} and \d+\.\d{3} \(\d+\.\d{3} asked\) in table\.cmd Line 6", None),
@@ -70,9 +113,19 @@ ROWS = [
     # Lackenby's rule and meets the target.
     ("2 % more displacement, default rule", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0 * 1.02)", None, 1.02),
     ("GeoSim 1.1", "cnship.geo", 2.64, "T.GeoSimScale(1.1)", None, 1.1 ** 3),
+    # A body of 10 at the midship section: the deck, the only surface curve crossing the section,
+    # was solved anew aft and forward of the body with end tangents along it, which narrowed the
+    # run by up to 4 % of its section areas and added 3.6 % too little volume; and the surface
+    # left the deck in directions spread anew over the whole deck, body included, which bulged
+    # the body by 1.3 % and took 0.7 % off the entrance.
+    ("body of 10", "cnship.geo", 2.4, "T.AddPMB(10)", None,
+     Body(45.0, 10.0, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=(50.0, 60.0, 70.0, 80.0), share=BODY_SHARE)),
     # A body of 10 added and merged back (drawn as base.dxf), then 2 % more displacement by the
     # 1 - Cp rule, which lengthens the body: its trials once drifted from the hull before them
     # until the body's ends crossed ("664.978 reached").
+    # The body merged back and taken out again by a new transformation: the ship is as it was.
+    ("a body of 10 merged back and removed", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nT = NEW CNHullTransformation\nT.Start(Hull)\nT.RemovePMB", None, 1.0),
     ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
      "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),
@@ -176,11 +229,16 @@ def run_row(hulvane, documents, workdir, row):
         else:
             # A row that merged a first change back measures the second against that hull.
             base = os.path.join(folder, "base.dxf")
-            v0, x0 = body(faces(base if os.path.exists(base) else os.path.join(folder, "original.dxf"))[0], 2.4)
-            v1, x1 = body(faces(os.path.join(folder, "changed.dxf"))[0], draught)
-            print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
-            if abs(v1 / v0 - ratio) > 0.004 * ratio:
-                failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
+            before = faces(base if os.path.exists(base) else os.path.join(folder, "original.dxf"))[0]
+            after = faces(os.path.join(folder, "changed.dxf"))[0]
+            v0, x0 = body(before, 2.4)
+            v1, x1 = body(after, draught)
+            if isinstance(ratio, Body):
+                failures += ratio.faults(before, after, draught)
+            else:
+                print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
+                if abs(v1 / v0 - ratio) > 0.004 * ratio:
+                    failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
             # The curves hanging on the hull (cnship's sections, tied to vertices of its stern,
             # stem and deck) went with it, not their ends alone.
             for fault in distorted_sections(sections(os.path.join(documents, document)),

@@ -103,3 +103,27 @@ def body(all_faces, draught):
             volume += area * sy / 3
             moment += area * (a[0] * a[1] + b[0] * b[1] + c[0] * c[1] + sx * sy) / 12
     return 2 * volume, (moment / volume if volume > 0 else 0.0)
+
+
+def section_area(all_faces, x, draught):
+    """The whole hull's transverse section area below the waterplane at X = x: every face cut by the
+    plane gives a piece of the section's contour, and the half section is the integral of y dz
+    over the pieces below the waterplane (a half hull whose breadth is single-valued in z). A
+    plane through the faces' corners is not cut cleanly: ask just beside a section of the net."""
+    area = 0.0
+    for corners in all_faces:
+        cut = []
+        for k, a in enumerate(corners):
+            b = corners[(k + 1) % len(corners)]
+            if (a[0] - x) * (b[0] - x) < 0:
+                t = (x - a[0]) / (b[0] - a[0])
+                cut.append((a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])))
+        if len(cut) != 2:
+            continue
+        (y1, z1), (y2, z2) = sorted(cut, key=lambda p: p[1])
+        if z1 >= draught:
+            continue
+        if z2 > draught:
+            y2, z2 = y1 + (draught - z1) / (z2 - z1) * (y2 - y1), draught
+        area += 0.5 * (y1 + y2) * (z2 - z1)
+    return 2 * area

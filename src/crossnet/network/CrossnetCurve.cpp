@@ -361,12 +361,14 @@ namespace {
 
 using namespace vecmath;
 
-const char* const CNCurveOptionNames[] = {"coFitChordLength", "coSurfaceBoundary", "coAbsoluteSurfaceTangent"};
+const char* const CNCurveOptionNames[] = {"coFitChordLength", "coSurfaceBoundary", "coAbsoluteSurfaceTangent",
+                                          "coBodySpans"};
+constexpr int CNCurveOptionCount = 4;
 
 std::string CNCurveOptionsToString(TCNCurveOptions AOptions) {
   std::string Result = "[";
   bool Any = false;
-  for (int I = 0; I < 3; ++I) {
+  for (int I = 0; I < CNCurveOptionCount; ++I) {
     if (!AOptions.Contains(static_cast<TCNCurveOption>(I))) continue;
     if (Any) Result += ",";
     Result += CNCurveOptionNames[I];
@@ -723,7 +725,7 @@ void TCNCurve::ReadDataFromFile(std::istream& F) {
   }
   if (CNCurveUpper(Line).find("CURVEOPTIONS") != std::string::npos) {
     TCNCurveOptions Options;
-    for (int I = 0; I < 3; ++I)
+    for (int I = 0; I < CNCurveOptionCount; ++I)
       if (Line.find(CNCurveOptionNames[I]) != std::string::npos) Options.Include(static_cast<TCNCurveOption>(I));
     FCurveOptions = Options;
     Line = ReadBlockLine(F);

@@ -27,7 +27,11 @@ enum TCNCurveStatus : uint8_t {
 enum TCNCurveOption : uint8_t {
   coFitChordLength,        // segments interpolate with chord-length parameters
   coSurfaceBoundary,       // the curve bounds the surface
-  coAbsoluteSurfaceTangent // the ribbon tangent counts as a surface tangent
+  coAbsoluteSurfaceTangent, // the ribbon tangent counts as a surface tangent
+  // Its straight spans between two knuckles along X are a parallel middle body put into the hull:
+  // the surface leaves each such span as it leaves the span's aft end, and leaves the curve's
+  // other pieces as it did before the body was there.
+  coBodySpans
 };
 using TCNCurveOptions = TCNSet<TCNCurveOption, uint8_t>;
 

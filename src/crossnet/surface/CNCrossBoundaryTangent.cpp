@@ -9,6 +9,7 @@
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/Manifold.h"
 #include "foundation/Formatting.h"
 #include "foundation/VectorArithmetic.h"
@@ -447,23 +448,67 @@ void TCNCrossBoundarySegment::Generate() {
   else GenerateSide(1);
 }
 
+namespace {
+
+// The edges of the curve from one vertex of a segment to the next.
+std::vector<TCNEdge*> CBTEdgesBetween(const TCNCrossBoundaryVertex* AFrom, const TCNCrossBoundaryVertex* ATo) {
+  std::vector<TCNEdge*> Edges;
+  TCNEdge* E = AFrom->NextEdge();
+  for (int Guard = 0; E && Guard < 1000000; ++Guard) {
+    Edges.push_back(E);
+    if (E->Fin2()->Vertex() == ATo->Vertex()) break;
+    E = E->NextCurveEdge();
+  }
+  return Edges;
+}
+
+// The edge lies on a body span of its curve: a segment of two knuckles level along X.
+bool CBTOnBodySpan(TCNEdge* AEdge) {
+  TCNCurve* Curve = AEdge->CNCurve();
+  if (!Curve || !Curve->CurveOptions().Contains(coBodySpans)) return false;
+  const int Index = AEdge->Bead1().SegmentIndex;
+  TCNSegments& Segments = Curve->Segments();
+  if (Index < 0 || Index >= Segments.Count()) return false;
+  TCNSegment* S = Segments.GetSegment(Index);
+  if (S->Count() != 2 || S->First()->State() != psKnuckle || S->Last()->State() != psKnuckle) return false;
+  const TMVector A = S->First()->Position(), B = S->Last()->Position();
+  return std::fabs(A.Y - B.Y) <= 1e-6 && std::fabs(A.Z - B.Z) <= 1e-6 && std::fabs(A.X - B.X) > 1e-6;
+}
+
+} // namespace
+
 void TCNCrossBoundarySegment::GenerateSide(int ASide) {
   const int N = Count();
   if (N < 2 || Failed()) return;
+  // Where the vertices stand in the field: one apart, except across a body span, whose two ends
+  // take one place. The field over the rest of the curve is then the one it had before the body
+  // was put in, and the span takes the value at its aft end all along.
+  std::vector<int> Place(static_cast<size_t>(N));
+  for (int i = 1; i < N; ++i) {
+    bool Body = Curve() != nullptr && Curve()->CurveOptions().Contains(coBodySpans);
+    if (Body)
+      for (TCNEdge* Edge : CBTEdgesBetween(GetVertex(i - 1), GetVertex(i))) Body = Body && CBTOnBodySpan(Edge);
+    Place[static_cast<size_t>(i)] = Place[static_cast<size_t>(i - 1)] + (Body ? 0 : 1);
+  }
+  const int Places = Place[static_cast<size_t>(N - 1)] + 1;
   TPolyline Points;
   for (int i = 0; i < N; ++i) {
+    if (i > 0 && Place[static_cast<size_t>(i)] == Place[static_cast<size_t>(i - 1)]) continue;
     const TCNCrossBoundaryVertex* V = GetVertex(i);
     if (i == 0) Points.Add(ASide == 1 ? V->Tangent1Next() : V->Tangent2Next());
     else if (i == N - 1) Points.Add(ASide == 1 ? V->Tangent1Last() : V->Tangent2Last());
     else Points.Add(ASide == 1 ? V->Tangent1() : V->Tangent2());
   }
   std::unique_ptr<TBSpline> Field;
-  if (N == 2) {
+  if (Places == 1) {
+    Field = std::make_unique<TBSpline>(2);
+    CBTLine(*Field, PointToVector(*Points.GetPoint(0)), PointToVector(*Points.GetPoint(0)));
+  } else if (Places == 2) {
     Field = std::make_unique<TBSpline>(2);
     CBTLine(*Field, PointToVector(*Points.GetPoint(0)), PointToVector(*Points.GetPoint(1)));
   } else {
     Field = InterpolateBSpline(Points, icSecondOrder, TEndCondition{}, TEndCondition{}, false);
-    Field->ReparameteriseKnotVector(0, N - 1);
+    Field->ReparameteriseKnotVector(0, Places - 1);
   }
   auto& Slot = ASide == 1 ? FTangent1 : FTangent2;
   Slot = std::make_unique<TCNBSpline>();
@@ -480,10 +525,12 @@ void TCNCrossBoundarySegment::GenerateSide(int ASide) {
     double L = 0;
     for (TCNEdge* Edge : Edges) L += Edge->Length();
     double A = 0;
+    const double From = Place[static_cast<size_t>(i - 1)];
+    const double Span = Place[static_cast<size_t>(i)] - From;
     for (size_t k = 0; k < Edges.size(); ++k) {
       const double B = k + 1 == Edges.size() ? L : A + Edges[k]->Length();
-      const double Lo = i - 1 + (L > 0 ? A / L : 0);
-      const double Hi = i - 1 + (L > 0 ? B / L : 1);
+      const double Lo = From + Span * (L > 0 ? A / L : 0);
+      const double Hi = From + Span * (L > 0 ? B / L : 1);
       std::unique_ptr<TBSpline> Part;
       if (Hi > Lo) {
         Part = CNLocalSubCurve(*Field, Lo, Hi);

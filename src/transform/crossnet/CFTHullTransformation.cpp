@@ -136,7 +136,10 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   for (const auto& [Curve, What] : LeftOutPieces()) FOriginalLeftOut.insert(Curve);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
   for (int I = 0; I < Nodes.Count(); ++I)
-    if (dynamic_cast<TCNCurve*>(Nodes.GetNode(I)) != nullptr) FOriginalCurves.insert(CFTBaseName(Nodes.GetNode(I)->Name()));
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I))) {
+      FOriginalCurves.insert(CFTBaseName(C->Name()));
+      if (C->Count() >= 2) FOriginalRuns[CFTBaseName(C->Name())] = C->Last()->Position().X - C->First()->Position().X;
+    }
   RecordDependentCurves();
 }
 
@@ -413,6 +416,23 @@ std::string TCFTHullTransformation::StateFault() {
   // with the faces it bounded: the hull is broken although it still has a volume.
   for (const auto& [Curve, What] : LeftOutPieces())
     if (FOriginalLeftOut.count(Curve) == 0) return What;
+  // A curve that ran a good way aft (or forward) from its first point to its last and now runs
+  // the other way was turned over by the change: a body's aft end moved behind the stern drags
+  // the stern's curves through themselves, the hull folds although its faces may still close.
+  {
+    const double Least = 0.05 * (H.MaxX - H.MinX);
+    TCNNodes& Nodes = State->Nodes();
+    for (int I = 0; I < Nodes.Count(); ++I) {
+      auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I));
+      if (C == nullptr || C->Count() < 2) continue;
+      const auto Run = FOriginalRuns.find(CFTBaseName(C->Name()));
+      if (Run == FOriginalRuns.end() || std::fabs(Run->second) < Least) continue;
+      const double Now = C->Last()->Position().X - C->First()->Position().X;
+      if (Now * Run->second < 0)
+        return Format("its curve %s is turned over (from X %0.3f to %0.3f, it ran %0.3f along X)",
+                      CFTBaseName(C->Name()), C->First()->Position().X, C->Last()->Position().X, Run->second);
+    }
+  }
   // Curves that now pass each other without meeting: the hull folded or came apart. Curves a change
   // made (the sections of a new body) have nothing to be compared with.
   for (const auto& [Pair, Where] : NearMisses()) {
@@ -435,7 +455,8 @@ void TCFTHullTransformation::DropStatesAfter(int APrevious) {
 
 void TCFTHullTransformation::Checked(const std::string& AOperation, const std::function<void()>& AChange,
                                      const std::function<std::string()>& ATargetFault,
-                                     const std::function<std::string(const std::string&)>& ATranslate) {
+                                     const std::function<std::string(const std::string&)>& ATranslate,
+                                     const std::function<std::string(const std::string&)>& AStateFault) {
   const int Previous = CurrentStateIndex();
   try {
     AChange();
@@ -452,7 +473,7 @@ void TCFTHullTransformation::Checked(const std::string& AOperation, const std::f
   }
   std::string Fault = StateFault();
   if (!Fault.empty())
-    Fault = CFTBaseName(AOperation) + " was refused: " + Fault;
+    Fault = AStateFault ? AStateFault(Fault) : CFTBaseName(AOperation) + " was refused: " + Fault;
   else if (ATargetFault)
     Fault = ATargetFault();
   if (Fault.empty()) {
@@ -736,6 +757,28 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     if (WithLCB) Text += Format("; LCB %0.3f asked, %0.3f reached", ANewLCB, ALCB);
     return Text;
   };
+  // A trial whose hull came apart measures anything (1.2e18 t, an LCB far outside the ship): what
+  // a refusal quotes as reached is the trial nearest the targets among those that measured a hull
+  // that floats within the ship's reach, else the hull as it was.
+  const double Length = Now.MaxX - Now.MinX;
+  const auto Sane = [&](const THydrostaticsSummary& H) {
+    return std::isfinite(H.Displacement) && std::isfinite(H.X) && H.Displacement > 0 &&
+           H.Displacement <= 10 * std::max(ANewDisplacement, Now.Displacement) && H.X >= Now.MinX - Length / 2 &&
+           H.X <= Now.MaxX + Length / 2;
+  };
+  const auto Miss = [&](const THydrostaticsSummary& H) {
+    return std::fabs(H.Displacement - ANewDisplacement) / ANewDisplacement +
+           (WithLCB && Length > 0 ? std::fabs(H.X - ANewLCB) / Length : 0);
+  };
+  const auto BestReached = [&](const TCFTHullVariation& AVariation, const THydrostaticsSummary* AFinal) {
+    const THydrostaticsSummary* Best = AFinal != nullptr && Sane(*AFinal) ? AFinal : nullptr;
+    const TCFTHullVariationIterations& Trials = AVariation.Iterations();
+    for (int I = 0; I < Trials.Count(); ++I) {
+      const THydrostaticsSummary& H = Trials.GetIteration(I)->Hydrostatics;
+      if (Sane(H) && (Best == nullptr || Miss(H) < Miss(*Best))) Best = &H;
+    }
+    return Best != nullptr ? NotMet(Best->Displacement, Best->X) : NotMet(Now.Displacement, Now.X);
+  };
   bool Stopped = false;
   const auto Vary = [&](TCFTEndsTransformationRule ARule) {
     TCFTHullVariation Variation(FTransformation.get());
@@ -752,19 +795,21 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
       if (FSettings.VolumetricToleranceRule == trDisplacement)
         Met = Met && std::fabs(H.Displacement - ANewDisplacement) <= FSettings.DisplacementTolerance;
       if (WithLCB) Met = Met && std::fabs(H.X - ANewLCB) <= FSettings.LCBTolerance;
-      return Met ? std::string() : NotMet(H.Displacement, H.X);
+      return Met ? std::string() : BestReached(Variation, &H);
     };
     // A search that fails on its way (a bracket it cannot keep, a trial hull it cannot measure)
     // has still reached a hull: its last trial, else the hull as it was.
     // The search's own reason (a bracket lost, a knot out of range) tells a designer nothing.
     const auto Failed = [&](const std::string&) {
       Console().Writeln("The variation stopped before it met its targets");
-      const TCFTHullVariationIterations& Trials = Variation.Iterations();
-      if (Trials.Count() > 0) {
-        const THydrostaticsSummary& H = Trials.GetIteration(Trials.Count() - 1)->Hydrostatics;
-        if (H.Displacement > 0) return NotMet(H.Displacement, H.X);
-      }
-      return NotMet(Now.Displacement, Now.X);
+      return BestReached(Variation, nullptr);
+    };
+    // A last trial whose hull fails the checks (a body's ends crossed, curves left out) did not
+    // meet the targets either: the refusal says so with the best trial, and the check's own
+    // words, whose coordinates are those of a hull come apart, go to the console only.
+    const auto Broken = [&](const std::string& AFault) {
+      Console().Writeln("The varied hull was refused: " + AFault);
+      return BestReached(Variation, nullptr);
     };
     Checked(
         Name,
@@ -776,7 +821,7 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
             throw;
           }
         },
-        Missed, Failed);
+        Missed, Failed, Broken);
   };
   // The regions of a hull need not span what its ends can do: where their search stops on its
   // way, the ends are changed by Lackenby's rule instead. A target the regions only miss is

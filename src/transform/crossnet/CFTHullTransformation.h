@@ -157,9 +157,12 @@ private:
   // Runs a change and checks the state it made: a fault (or the answer of ATargetFault, asked
   // only for a sound hull) drops every state after APrevious and raises. A change that raises
   // drops its states too; ATranslate, when given, turns its message into the one to raise.
+  // AStateFault, when given, words the refusal of a state that fails the hull's checks (from the
+  // check's own text) instead of naming the operation and the check.
   void Checked(const std::string& AOperation, const std::function<void()>& AChange,
                const std::function<std::string()>& ATargetFault = {},
-               const std::function<std::string(const std::string&)>& ATranslate = {});
+               const std::function<std::string(const std::string&)>& ATranslate = {},
+               const std::function<std::string(const std::string&)>& AStateFault = {});
   void DropStatesAfter(int APrevious);
   IConsoleInterface& Console();
   std::map<std::string, TMVector> NearMisses();
@@ -232,6 +235,8 @@ private:
   // The near misses of the hull as the transformation found it, its curves and the curves its
   // surface left out (by base names).
   std::set<std::string> FOriginalNearMisses, FOriginalCurves, FOriginalLeftOut;
+  // Each curve's run along X from its first point to its last, as the hull was started.
+  std::map<std::string, double> FOriginalRuns;
   IConsoleInterface* FConsole = nullptr;
   bool FDragging = false;
 };

@@ -12,10 +12,12 @@
 #include "crossnet/network/CrossnetEdge.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
+#include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/CrossnetSnapQuery.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Exception.h"
+#include "foundation/VectorArithmetic.h"
 #include "model/Geometry.h"
 #include "model/GeometryList.h"
 
@@ -115,6 +117,150 @@ void AddCurveTo(TCNSurface& ASurface, TCNCurve* ACurve) {
 void KeepBodySpanStraight(TCNCurve& ACurve, int AFirst) {
   if (AFirst < 0 || AFirst + 1 >= ACurve.Count()) return;
   TCNStraightConstraint::Class().AddConstraint(ACurve, AFirst, AFirst + 1);
+}
+
+// The handles of a curve passing through the section: where the Bezier control points next to
+// the section point lie on the curve's pieces before and after it (the point plus the one-sided
+// derivative times its knot span over three). A body cuts the curve there; with the handles as
+// control points and the cut points as knuckles, the pieces aft and forward keep the shape they
+// had (exactly where the piece was one span), instead of being re-solved with end tangents along
+// the body and lengths from their chords, which narrowed the run and the entrance by up to 4 %.
+struct TSectionHandles {
+  TCNCurve* Curve = nullptr;
+  TMVector Point;
+  bool HasPrevious = false, HasNext = false;
+  TMVector Previous, Next;
+};
+
+std::vector<TSectionHandles> SectionHandles(TCNNodes& ANodes, TCNCurve& ASection, double AX) {
+  std::vector<TSectionHandles> Result;
+  // A curve that crosses the section without being tied to it is stretched over the body, not
+  // cut: the ends beside it cannot keep their shape, and the curves cut keep their spans smooth
+  // with them as before.
+  TCNCurveConnectionInfo Ties(&ASection);
+  TCNCurves& Tied = Ties.Curves();
+  for (int N = 0; N < ANodes.Count(); ++N) {
+    auto* Curve = dynamic_cast<TCNCurve*>(ANodes.GetNode(N));
+    if (Curve == nullptr || Curve == &ASection || Tied.Contains(Curve)) continue;
+    bool Aft = false, Forward = false;
+    for (int I = 0; I < Curve->Count(); ++I) {
+      const double X = Curve->GetPoint(I)->Position().X;
+      Aft = Aft || X < AX - PMBSamePoint;
+      Forward = Forward || X > AX + PMBSamePoint;
+    }
+    if (Aft && Forward) return Result;
+  }
+  for (int N = 0; N < ANodes.Count(); ++N) {
+    auto* Curve = dynamic_cast<TCNCurve*>(ANodes.GetNode(N));
+    if (Curve == nullptr || Curve->Count() < 3) continue;
+    Curve->Update();
+    for (int I = 1; I + 1 < Curve->Count(); ++I) {
+      TCNPoint* P = Curve->GetPoint(I);
+      if (std::fabs(P->Position().X - AX) > PMBSamePoint || P->State() == psKnuckle) continue;
+      const TCurvePointClass K = ClassifyCurvePoint(*Curve, I);
+      if (K.Side != 2 || K.Order == 2) continue;
+      TSectionHandles H;
+      H.Curve = Curve;
+      H.Point = P->Position();
+      TCNSegments& Segments = Curve->Segments();
+      for (int S = 0; S < Segments.Count(); ++S) {
+        TCNSegment* Segment = Segments.GetSegment(S);
+        const int J = Segment->IndexOf(P);
+        if (J < 0 || Segment->IsStraight()) continue;
+        const TCNBeadAddress Bead = Segment->F(I);
+        if (!IsValidBeadAddress(Bead)) continue;
+        TBSpline& B = Segment->BSpline().BSpline();
+        B.CalcKnot();
+        const double T = Bead.T;
+        // The one-sided derivative through the span's own end: the knots next to T.
+        double Before = T, After = T;
+        for (double Knot : B.Knots()) {
+          if (Knot < T - 1e-12 && (Before == T || Knot > Before)) Before = Knot;
+          if (Knot > T + 1e-12 && (After == T || Knot < After)) After = Knot;
+        }
+        const TMVector D = Segment->Derivatives(T).Qd;
+        if (J > 0 && Before < T) {
+          H.HasPrevious = true;
+          H.Previous = vecmath::Sub(H.Point, vecmath::Mul(D, (T - Before) / 3));
+        }
+        if (J + 1 < Segment->Count() && After > T) {
+          H.HasNext = true;
+          H.Next = vecmath::Add(H.Point, vecmath::Mul(D, (After - T) / 3));
+        }
+      }
+      if (H.HasPrevious || H.HasNext) Result.push_back(H);
+    }
+  }
+  return Result;
+}
+
+// Gives the curve cut at the section its handles: the aft point at AAft and the forward point at
+// AForward (its neighbour) become knuckles with the handles beside them on their far sides.
+void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const std::vector<TSectionHandles>& AHandles,
+                     double AShift) {
+  const TMVector At = ACurve.GetPoint(AAft)->Position();
+  const TSectionHandles* H = nullptr;
+  for (const TSectionHandles& Candidate : AHandles)
+    if (Candidate.Curve == &ACurve && VectorsEqual(Candidate.Point, At, PMBSamePoint)) H = &Candidate;
+  if (H == nullptr) return;
+  // The curve runs forward when the forward point follows the aft one.
+  const bool Forward = AForward == AAft + 1;
+  const bool HasAft = Forward ? H->HasPrevious : H->HasNext;
+  const bool HasFwd = Forward ? H->HasNext : H->HasPrevious;
+  TMVector AftHandle = Forward ? H->Previous : H->Next;
+  TMVector FwdHandle = Forward ? H->Next : H->Previous;
+  FwdHandle.X += AShift;
+  int Aft = AAft, Fwd = AForward;
+  if (Forward) {
+    if (HasFwd) ACurve.Insert(Fwd + 1, FwdHandle);
+    if (HasAft) {
+      ACurve.Insert(Aft, AftHandle);
+      ++Aft;
+      ++Fwd;
+    }
+  } else {
+    if (HasAft) ACurve.Insert(Aft + 1, AftHandle);
+    if (HasFwd) {
+      ACurve.Insert(Fwd, FwdHandle);
+      ++Aft;
+      ++Fwd;
+    }
+  }
+  if (HasAft) TCNKnuckleConstraint::Class().AddConstraint(ACurve, Aft, true);
+  if (HasFwd) TCNKnuckleConstraint::Class().AddConstraint(ACurve, Fwd, true);
+  if (HasAft && HasFwd) {
+    TCNCurveOptions Options = ACurve.CurveOptions();
+    Options.Include(coBodySpans);
+    ACurve.SetCurveOptions(Options);
+  }
+}
+
+// Undoes KeepPiecesShape once the body is gone: the point at AIndex, a knuckle between two free
+// handles that leave it in opposite directions (as the curve's pieces left it before the body
+// cut it), goes back to the smooth point it was, the handles with its knuckle.
+// The forward handle still lies ALength further forward (the forward hull moves back after).
+void DropPiecesHandles(TCNCurve& ACurve, int AIndex, double ALength) {
+  using namespace vecmath;
+  if (AIndex < 1 || AIndex + 1 >= ACurve.Count()) return;
+  TCNPointConstraint* Knuckle = TCNKnuckleConstraint::Class().FindConstraint(ACurve, AIndex);
+  if (Knuckle == nullptr) return;
+  TCNPoint* P = ACurve.GetPoint(AIndex);
+  TCNPoint* A = ACurve.GetPoint(AIndex - 1);
+  TCNPoint* B = ACurve.GetPoint(AIndex + 1);
+  for (TCNPoint* H : {A, B})
+    if (H->InheritsFrom(TCNReferencePoint::ClassInfo) || H->State() != psFree) return;
+  const auto Back = [&](const TMVector& H) {
+    return H.X > P->Position().X ? TMVector{H.X - ALength, H.Y, H.Z} : H;
+  };
+  const TMVector U = Sub(Back(A->Position()), P->Position());
+  const TMVector V = Sub(Back(B->Position()), P->Position());
+  if (!(Len(U) > 0) || !(Len(V) > 0) || Len(Cross(Unit(U), Unit(V))) > 1e-6 || Dot(U, V) >= 0) return;
+  ACurve.Constraints().Delete(Knuckle);
+  ACurve.Delete(AIndex + 1);
+  ACurve.Delete(AIndex - 1);
+  TCNCurveOptions Options = ACurve.CurveOptions();
+  Options.Exclude(coBodySpans);
+  ACurve.SetCurveOptions(Options);
 }
 
 std::string NextName(TCNManager& AStore, const std::string& ABase, int& ACounter) {
@@ -247,6 +393,7 @@ void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeL
   ElasticOff Elastic;
   TCNNodeList Created;
 
+  const std::vector<TSectionHandles> Handles = SectionHandles(Nodes, AMidshipCurve, Xs);
   TransformNodesByFunction(Nodes, TLongitudinalShift{Xs + PMBSamePoint, AShift}.Function());
 
   // The forward section: a plain copy of the section, moved forward.
@@ -315,12 +462,14 @@ void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeL
             F.Recreate();
             Fwd = ConnectionAt(F, Moved);
             Connections.Attach(Curve, Aft, Fwd);
-            KeepBodySpanStraight(*Curve, Index);
+            KeepBodySpanStraight(*Curve, std::min(Index, At));
+            KeepPiecesShape(*Curve, K.Order == 0 ? Index : Index + 1, At, Handles, AShift);
             Changed = true;
           } else if (!PassesThrough(*Curve, Fwd->Position())) {
             Curve->Insert(At, Fwd->Position());
             Fwd->Attach(Curve->GetPoint(At));
-            KeepBodySpanStraight(*Curve, Index);
+            KeepBodySpanStraight(*Curve, std::min(Index, At));
+            KeepPiecesShape(*Curve, K.Order == 0 ? Index : Index + 1, At, Handles, AShift);
             Changed = true;
           }
         }
@@ -452,6 +601,7 @@ void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurv
         } else if (K.Side == 2) {
           Fwd->Detach(Curve->GetPoint(Index));
           Curve->Delete(Index);
+          DropPiecesHandles(*Curve, K.Order == 0 ? Index - 1 : Index, L);
           Changed = true;
         }
         if (Changed) break;
