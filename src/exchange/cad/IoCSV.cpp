@@ -138,17 +138,20 @@ void ImportCSV(const std::string& AFileName, TGeometryList& AGeometry) {
   std::vector<std::unique_ptr<TPolyline>> Polylines;
   bool Current = false;
   size_t LastFields = 0;
+  bool LastEndedEmpty = false;
   int LineNo = 0;
   std::string Line;
   while (ReadLine(F, Line)) {
     ++LineNo;
     const std::vector<std::string> Fields = SplitAtCommas(Line);
     // Writers end every row: a last one without its end that stops short of the row before it,
-    // or right after a comma, was cut, and the point it would give is not the file's.
-    const bool Unended = F.eof();
-    if (Unended && ((Fields.size() > 1 && Trim(Fields.back()).empty()) || (Current && Fields.size() < LastFields)))
+    // or right after a comma where that row did not, was cut, and the point it would give is not
+    // the file's.
+    const bool EndsEmpty = Fields.size() > 1 && Trim(Fields.back()).empty();
+    if (F.eof() && Current && (Fields.size() < LastFields || (EndsEmpty && !LastEndedEmpty)))
       throw EReadError(Format("CSV import - the file ends inside its last row, it was cut short, line %d", LineNo));
     LastFields = Fields.size();
+    LastEndedEmpty = EndsEmpty;
     double X[3] = {0, 0, 0};
     bool AnyNumber = false;
     for (size_t I = 0; I < Fields.size() && I < 3; ++I) AnyNumber |= TryTextToFloat(Fields[I], X[I]);

@@ -106,6 +106,8 @@ TEST_F(PointImportTest, CSVRowsBecomePolylinesSplitWhereARowHoldsNoPoint) {
       {"a word row between blocks splits them", "1,2,3\n0,0,0\nnext,part\n4,5,6\n7,8,9\n",
        {{{1, 2, 3}, {0, 0, 0}}, {{4, 5, 6}, {7, 8, 9}}}},
       {"carriage returns and blank fields", "1, 2 ,3\r\n,5,\r\n", {{{1, 2, 3}, {0, 5, 0}}}},
+      {"rows that each end in a comma, the last without its line end", "1,2,3,\n4,5,6,", {{{1, 2, 3}, {4, 5, 6}}}},
+      {"a whole last row without its line end", "1,2,3\n4,5,6", {{{1, 2, 3}, {4, 5, 6}}}},
       {"nothing but separators: an error, not an import of nothing", "\n\n7\nheader\n", {}},
       {"an empty file", "", {}},
   };
