@@ -113,6 +113,17 @@ void ExpandRange(double Start, double End, double Step, F&& Take) {
   Take(End);
 }
 
+// The number of values ExpandRange gives for the range.
+int64_t RangeCount(double Start, double End, double Step) {
+  const double d = (End - Start) / Step;
+  if (!std::isfinite(d) || std::fabs(d) >= 2147483647.0 || !std::isfinite(Start))
+    return 0;
+  const int32_t n = RoundToInteger(static_cast<float>(d));
+  if (n < 0 || n > MaxExpandedValues)
+    return 0;
+  return static_cast<int64_t>(n) + 1;
+}
+
 double RoundTo4(double v) { return std::nearbyint(v * 1e4) / 1e4; }
 
 std::string Join(const std::vector<std::string>& Parts, char ListSeparator) {
@@ -203,6 +214,10 @@ bool TDoubleArray::FromString(std::string_view AString, std::string& AErrorMessa
     Clear();
     return false;
   }
+  int64_t count = 0;
+  for (const TParsedItem& item : items)
+    count += item.IsRange ? RangeCount(item.Start, item.End, item.Step) : 1;
+  Expecting(count);
   for (const TParsedItem& item : items) {
     if (item.IsRange)
       ExpandRange(item.Start, item.End, item.Step, [this](double v) { Add(v); });

@@ -84,6 +84,7 @@ public:
   static bool Validate(std::string_view AString, std::string& AErrorMessage,
                        const TFormatSettings& AFormatSettings);
   // Appends the values of the text, ranges expanded, then sorts; on failure clears the list.
+  // Expecting is told how many values the text gives before the first is added.
   bool FromString(std::string_view AString);
   bool FromString(std::string_view AString, std::string& AErrorMessage);
   bool FromString(std::string_view AString, std::string& AErrorMessage,
@@ -98,6 +99,12 @@ public:
   // Values described by the parameters. Without poZero a step of 0 or below raises
   // "TDoubleArray.Add - Step must be greater than zero" instead of never ending.
   void Add(const TDoubleArrayParameters& ADoubleParameters);
+
+protected:
+  // The number of values a text is about to add, ranges expanded, before any of them is: a list
+  // with a cap of its own raises here, at the cost of reading the text, instead of after taking
+  // values up to its cap. Nothing by default.
+  virtual void Expecting(int64_t /*ACount*/) {}
 };
 
 class TArray : public TDoubleArray {

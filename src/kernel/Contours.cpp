@@ -84,6 +84,10 @@ public:
     if (FValues.size() >= static_cast<size_t>(MaxStations)) throw EContourStationCap();
     FValues.push_back(AValue);
   }
+  // A text of ranges beyond the cap is refused before a value is made.
+  void Expecting(int64_t ACount) override {
+    if (static_cast<double>(FValues.size()) + static_cast<double>(ACount) > MaxStations) throw EContourStationCap();
+  }
   using TDoubleArray::Add;
   void Clear() override { FValues.clear(); }
   std::vector<double>& Values() { return FValues; }

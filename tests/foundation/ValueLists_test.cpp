@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace hulvane {
 namespace {
@@ -105,6 +106,51 @@ TEST(ValueListText, RangesBeyondTheBoundFailNamingIt) {
   TArray zero;
   EXPECT_TRUE(zero.FromString("(1, 5, 0)"));
   EXPECT_EQ(zero.Count(), 0);
+}
+
+// A list is told how many values a text gives before the first is added, so that one with a cap
+// of its own refuses a text beyond it without making the values first.
+TEST(ValueListText, AListIsToldTheCountBeforeAnyValue) {
+  class TCounted : public TArray {
+  public:
+    std::vector<int64_t> Told;
+    int AddedWhenTold = -1;
+    using TArray::Add;
+    void Add(double AValue) override { TArray::Add(AValue); }
+
+  protected:
+    void Expecting(int64_t ACount) override {
+      Told.push_back(ACount);
+      AddedWhenTold = Count();
+    }
+  };
+  TCounted List;
+  ASSERT_TRUE(List.FromStringF("(0, 10, 1), 20, (30, 31, 0.5), 40"));
+  EXPECT_EQ(List.Told, (std::vector<int64_t>{11 + 1 + 3 + 1}));
+  EXPECT_EQ(List.AddedWhenTold, 0);
+  EXPECT_EQ(List.Count(), 16);
+  // A range away from its end or with a zero step gives nothing, and is told as nothing.
+  TCounted None;
+  ASSERT_TRUE(None.FromStringF("(10, 1, 1), (1, 5, 0)"));
+  EXPECT_EQ(None.Told, (std::vector<int64_t>{0}));
+  // A cap that refuses at the count: no value was made.
+  class TCapped : public TArray {
+  public:
+    int Made = 0;
+    using TArray::Add;
+    void Add(double AValue) override {
+      ++Made;
+      TArray::Add(AValue);
+    }
+
+  protected:
+    void Expecting(int64_t ACount) override {
+      if (ACount > 1000) throw Exception("too many");
+    }
+  };
+  TCapped Capped;
+  EXPECT_THROW(Capped.FromStringF("(0, 2000000, 1)"), Exception);
+  EXPECT_EQ(Capped.Made, 0);
 }
 
 // Typed lists follow the user's separators: with a decimal comma the numbers are separated by

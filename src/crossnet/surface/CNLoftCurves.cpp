@@ -56,19 +56,28 @@ bool LoftDifferent(const TMVector& A, const TMVector& B) {
          std::fabs(A.Z - B.Z) > CNIntersectionTolerance;
 }
 
-// A value list that refuses to grow beyond the station limit while it is being expanded, so that
-// a short text cannot make millions of values first.
+// A value list that refuses more stations than the limit before its text's ranges are expanded,
+// so that a short text cannot make a million values first.
 class TLoftBoundedArray : public TArray {
 public:
   explicit TLoftBoundedArray(std::string AKey) : FKey(std::move(AKey)) {}
   using TArray::Add;
   void Add(double AValue) override {
-    if (Count() >= CNMaxLoftStations)
-      throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations, FKey));
+    if (Count() >= CNMaxLoftStations) TooMany();
     TArray::Add(AValue);
   }
 
+protected:
+  // A text of ranges beyond the cap is refused before a value is made.
+  void Expecting(int64_t ACount) override {
+    if (Count() + ACount > CNMaxLoftStations) TooMany();
+  }
+
 private:
+  [[noreturn]] void TooMany() const {
+    throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations, FKey));
+  }
+
   std::string FKey;
 };
 

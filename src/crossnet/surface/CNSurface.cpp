@@ -20,6 +20,7 @@
 #include "crossnet/surface/CNCoonsGregoryPatch.h"
 #include "crossnet/surface/CNCoonsPatch.h"
 #include "crossnet/surface/CNPatchComplex.h"
+#include "crossnet/surface/CNSubDivisionPatch.h"
 #include "crossnet/surface/WaggensPack.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -597,7 +598,14 @@ void TCNSurface::ReadDataFromFile(std::istream& F) {
   SetName(BlockFieldText(SurfaceBlockLine(F)));
   std::string Line = SurfaceBlockLine(F);
   if (Line.find("Options") != std::string::npos) {
-    StringToSurfaceGenerationOptions(BlockFieldText(Line), FSurfaceType);
+    TCNSurfaceGenerationOptions Options = FSurfaceType;
+    StringToSurfaceGenerationOptions(BlockFieldText(Line), Options);
+    // More steps than a patch takes would be spent as its most, at the cost of the most: a number
+    // no writer gives is refused before anything is generated.
+    if (Options.SubdivisionIterations > CNSubDivisionMaxIterations)
+      throw EReadError(Format("TCNSurface.ReadDataFromFile - %d subdivision iterations, more than %d",
+                              Options.SubdivisionIterations, CNSubDivisionMaxIterations));
+    FSurfaceType = Options;
     Line = SurfaceBlockLine(F);
   }
   const int Count = StrToInt(BlockFieldValue(Line));

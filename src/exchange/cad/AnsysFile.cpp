@@ -4,7 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
@@ -32,6 +34,15 @@ std::vector<std::string> Fields(const std::string& ALine) {
 }
 
 int Number(const std::string& AText) { return StrToInt(AText); }
+
+// A command this reader takes, or the beginning of one (a file may be cut inside the word).
+bool IsCommandBeginning(const std::string& AWord) {
+  const std::string Word = UpperCase(AWord);
+  if (Word.empty()) return false;
+  for (const char* Command : {"K", "N", "L", "LSTR", "LARC", "E", "A"})
+    if (std::string_view(Command).starts_with(Word)) return true;
+  return false;
+}
 
 TMVector Location(const std::vector<std::string>& AFields) {
   return {TextToFloat(AFields[2]), TextToFloat(AFields[3]), TextToFloat(AFields[4])};
@@ -205,12 +216,24 @@ void TAnsysFile::LoadFromFile(const std::string& AFileName) {
 void TAnsysFile::LoadFromStream(std::istream& F) {
   Clear();
   std::string Line;
+  int LineNo = 0;
   while (std::getline(F, Line)) {
+    ++LineNo;
+    // Writers end every line: a last one without its end may have been cut anywhere.
+    const bool Ended = !F.eof();
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (Line.size() >= 3 && Line.front() == '!' && Line.back() == ':')
       FMarineComment = Trim(Line.substr(1, Line.size() - 2));
-    else
-      Add(Line);
+    else {
+      bool Taken = false;
+      try {
+        Taken = Add(Line);
+      } catch (const Exception& E) {
+        throw EReadError(Format("%s, line %d", E.Message(), LineNo));
+      }
+      if (!Taken && !Ended && IsCommandBeginning(Fields(Line)[0]))
+        throw EReadError(Format("ANSYS: the file was cut short inside its last command, line %d", LineNo));
+    }
   }
   FKeyPoints.Sort();
   FNodePoints.Sort();
@@ -231,9 +254,9 @@ void TAnsysFile::SaveToStream(std::ostream& F) {
   F << "\r\nFINI\r\nSAVE\r\n/GOPR\r\n/EXIT,MODEL,HULVANE\r\n";
 }
 
-void TAnsysFile::Add(const std::string& ALine) {
+bool TAnsysFile::Add(const std::string& ALine) {
   const std::vector<std::string> F = Fields(ALine);
-  if (F.size() < 2) return;
+  if (F.size() < 2) return false;
   const std::string Command = UpperCase(F[0]);
   if (Command == "K" && F.size() == 5)
     ParseKeyPoint(F);
@@ -247,6 +270,9 @@ void TAnsysFile::Add(const std::string& ALine) {
     ParseElement(F);
   else if (Command == "A" && F.size() >= 4)
     ParseArea(F);
+  else
+    return false;
+  return true;
 }
 
 void TAnsysFile::ParseKeyPoint(const std::vector<std::string>& AFields) {

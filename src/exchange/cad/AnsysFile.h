@@ -198,14 +198,16 @@ public:
   TAnsysKeyPoints& KeyPoints() { return FKeyPoints; }
   TAnsysNodes& NodePoints() { return FNodePoints; }
 
-  // Raises the conversion error of a bad number and an input/output error for the file.
+  // Raises the conversion error of a bad number and an input/output error for the file. A last
+  // line without its line end that begins a command this reader takes but does not hold it whole
+  // (too few fields) is a file cut short: an error naming that line.
   void LoadFromFile(const std::string& AFileName);
   void LoadFromStream(std::istream& F);
   void SaveToFile(const std::string& AFileName);
   void SaveToStream(std::ostream& F);
 
-  // One script line.
-  void Add(const std::string& ALine);
+  // One script line; whether it had the shape of a command this reader takes.
+  bool Add(const std::string& ALine);
 
   TAnsysKeyPoint* AddKeyPoint(const TMVector& APoint);
   TAnsysNode* AddNode(const TMVector& APoint);

@@ -302,6 +302,33 @@ bool TDXFFile::EndOfSequence() const { return NextEntityIs("SEQEND"); }
 bool TDXFFile::EndOfTable() const { return NextEntityIs("ENDTAB"); }
 bool TDXFFile::EndOfSection() const { return NextEntityIs("ENDSEC"); }
 
+void TDXFFile::CheckSectionsClosed() const {
+  std::string Open;
+  size_t OpenLine = 0;
+  size_t L = 0;
+  for (; L + 1 < FLines.size(); L += 2) {
+    const std::string Code = Trim(FLines[L]);
+    if (Code.empty() || Code.find_first_not_of("-0123456789") != std::string::npos) return;
+    if (Code != "0") {
+      // A section is named by the pair that follows its SECTION.
+      if (Code == "2" && !Open.empty() && Open == "SECTION") Open = UpperCase(Trim(FLines[L + 1]));
+      continue;
+    }
+    const std::string Value = UpperCase(Trim(FLines[L + 1]));
+    if (Value == "EOF") return;
+    if (Value == "SECTION") {
+      Open = "SECTION";
+      OpenLine = L + 1;
+    } else if (Value == "ENDSEC") {
+      Open.clear();
+    }
+  }
+  if (Open.empty()) return;
+  const std::string What = Open == "SECTION" ? std::string("a section") : "its " + Open + " section";
+  throw EReadError(Format("DXF: the file was cut short inside %s (begun at line %d), line %d", What,
+                          static_cast<int>(OpenLine), static_cast<int>(FLines.size())));
+}
+
 const TDXFLayer* TDXFLayers::GetLayerByName(const std::string& AName) const {
   const int At = IndexOf(AName);
   return At < 0 ? nullptr : FList[static_cast<size_t>(At)].get();

@@ -110,6 +110,11 @@ public:
   bool EndOfSection() const;
   bool EndOfFile() const { return FFileLine >= FLines.size(); }
 
+  // Raises, naming the file's last line, when a section the file opens is not closed by an ENDSEC
+  // before the file ends: the file was cut short, and what it holds is not all there. Pairs are
+  // walked from the top; a code line that is no number ends the walk (the reading reports it).
+  void CheckSectionsClosed() const;
+
   // The 1-based number of the next line to read.
   size_t LineNumber() const { return FFileLine + 1; }
   size_t LineCount() const { return FLines.size(); }

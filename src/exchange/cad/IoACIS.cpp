@@ -267,7 +267,7 @@ void ImportACIS(const std::string& AFileName, TGeometryList& AGeometry) {
       for (int K = First; K < AGeometry.Count(); ++K) AGeometry.GetObject(K)->Transform(Placement);
     }
   }
-  Close.Commit();
+  Close.CommitSomething("ACIS import");
 }
 
 } // namespace hulvane

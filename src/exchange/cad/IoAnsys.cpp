@@ -118,7 +118,7 @@ void ImportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {
       AGeometry.Add(std::move(G));
     }
   }
-  Close.Commit();
+  Close.CommitSomething("ANSYS import");
 }
 
 void ExportANSYS(const std::string& AFileName, TGeometryList& AGeometry) {

@@ -7,6 +7,7 @@
 #include "entities/curves/GeoPList.h"
 #include "entities/curves/GeoPline.h"
 #include "exchange/cad/ImportUpdate.h"
+#include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/InOutError.h"
 #include "foundation/PlatformServices.h"
@@ -136,9 +137,21 @@ void ImportCSV(const std::string& AFileName, TGeometryList& AGeometry) {
   std::ifstream F = OpenText(AFileName);
   std::vector<std::unique_ptr<TPolyline>> Polylines;
   bool Current = false;
+  size_t LastFields = 0;
+  bool LastEndedEmpty = false;
+  int LineNo = 0;
   std::string Line;
   while (ReadLine(F, Line)) {
+    ++LineNo;
     const std::vector<std::string> Fields = SplitAtCommas(Line);
+    // Writers end every row: a last one without its end that stops short of the row before it,
+    // or right after a comma where that row did not, was cut, and the point it would give is not
+    // the file's.
+    const bool EndsEmpty = Fields.size() > 1 && Trim(Fields.back()).empty();
+    if (F.eof() && Current && (Fields.size() < LastFields || (EndsEmpty && !LastEndedEmpty)))
+      throw EReadError(Format("CSV import - the file ends inside its last row, it was cut short, line %d", LineNo));
+    LastFields = Fields.size();
+    LastEndedEmpty = EndsEmpty;
     double X[3] = {0, 0, 0};
     bool AnyNumber = false;
     for (size_t I = 0; I < Fields.size() && I < 3; ++I) AnyNumber |= TryTextToFloat(Fields[I], X[I]);
@@ -157,7 +170,7 @@ void ImportCSV(const std::string& AFileName, TGeometryList& AGeometry) {
     G->Polyline().Assign(*Points);
     AGeometry.Add(std::move(G));
   }
-  Close.Commit();
+  Close.CommitSomething("CSV import");
 }
 
 void ImportIDF(const std::string& AFileName, TGeometryList& AGeometry) {
@@ -176,7 +189,7 @@ void ImportIDF(const std::string& AFileName, TGeometryList& AGeometry) {
     else if (Kind == "NURBS")
       ShowMessage("Reading of IDF NURBS Entities has yet to be implemented");
   }
-  Close.Commit();
+  Close.CommitSomething("IDF import");
 }
 
 } // namespace hulvane

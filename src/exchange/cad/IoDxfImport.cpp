@@ -167,6 +167,7 @@ public:
 
   void ImportDxf(const std::string& AFileName) {
     FDXFFile.LoadFromFile(AFileName);
+    FDXFFile.CheckSectionsClosed();
     FLayers.ReadFromDXF(FDXFFile);
     ReadBlocks();
     FDXFFile.FindEntitiesSection();

@@ -281,7 +281,7 @@ void ImportIGES(const std::string& AFileName, TGeometryList& AGeometry) {
     List->SurfList().Add(*Surfaces);
     AGeometry.Add(std::move(List));
   }
-  Close.Commit();
+  Close.CommitSomething("IGES import");
   ReportGlobalSection(File.GlobalSection);
 }
 

@@ -89,7 +89,9 @@ private:
         } else
           Text += C;
       }
-      if (Depth <= 0 || FLines.eof()) return Text;
+      if (Depth <= 0) return Text;
+      // A file that ends inside the block was cut short: it is refused rather than read in part.
+      if (FLines.eof()) Fail("IoIV: The file ends inside the block, it was cut short (Block on Line %d)");
       Line = FLines.Readline();
       Text += ' ';
     }
@@ -191,7 +193,6 @@ private:
 void ImportOpenInventor(const std::string& AFileName, TGeometryList& AGeometry) {
   TIVReader Reader(AFileName);
   Reader.Run();
-  if (!Reader.Polylines && !Reader.Polygons) return;
   TImportUpdate Close(AGeometry);
   if (Reader.Polylines) {
     auto Entity = std::make_unique<TGeoPList>();
@@ -203,7 +204,7 @@ void ImportOpenInventor(const std::string& AFileName, TGeometryList& AGeometry) 
     Entity->PolygonList().TransferList(*Reader.Polygons);
     AGeometry.Add(std::move(Entity));
   }
-  Close.Commit();
+  Close.CommitSomething("Open Inventor import");
 }
 
 } // namespace hulvane

@@ -171,15 +171,12 @@ std::unique_ptr<TPolygonList> ReadSTL(const std::string& AFileName) {
 
 void ImportSTL(const std::string& AFileName, TGeometryList& AGeometry) {
   TImportUpdate Close(AGeometry);
-  std::unique_ptr<TPolygonList> List = ReadSTL(AFileName);
-  if (!List) {
-    Close.Commit();
-    return;
+  if (std::unique_ptr<TPolygonList> List = ReadSTL(AFileName)) {
+    auto Entity = std::make_unique<TGeoPGonlist>();
+    Entity->PolygonList().TransferList(*List);
+    AGeometry.Add(std::move(Entity));
   }
-  auto Entity = std::make_unique<TGeoPGonlist>();
-  Entity->PolygonList().TransferList(*List);
-  AGeometry.Add(std::move(Entity));
-  Close.Commit();
+  Close.CommitSomething("STL import");
 }
 
 } // namespace hulvane

@@ -34,7 +34,7 @@ void ImportVRML(const std::string& AFileName, TGeometryList& AGeometry) {
       if (Added) Added->SetColor(Faces->Color());
     }
   }
-  Close.Commit();
+  Close.CommitSomething("VRML import");
 }
 
 void ExportVRML(const std::string& AFileName, TGeometryList& AGeometry) {

@@ -283,11 +283,12 @@ private:
 
   // From the current line on: lines up to the one holding "{", then the text up to the brace
   // that closes it; the outermost braces are dropped, inner ones kept, lines joined by ASeparator
-  // (a blank, or a line break where the block is read as a scene of its own).
+  // (a blank, or a line break where the block is read as a scene of its own). A file that ends
+  // before the block opens or closes was cut short: it is refused rather than read in part.
   std::string Block(char ASeparator = ' ') {
     std::string Line = FLine;
     while (Line.find('{') == std::string::npos) {
-      if (FLines.eof()) return {};
+      if (FLines.eof()) FailCut();
       Line = FLines.Readline();
     }
     std::string Text;
@@ -305,13 +306,16 @@ private:
           Text += C;
         }
       }
-      if (FLines.eof()) return Text;
+      if (FLines.eof()) FailCut();
       Line = FLines.Readline();
       Text += ASeparator;
     }
   }
 
   [[noreturn]] void Fail(const char* AMessage) const { throw Exception(Format(AMessage, FKeywordLine)); }
+  [[noreturn]] void FailCut() const {
+    Fail("VRMLFile: The file ends inside the block, it was cut short (Block on Line %d)");
+  }
 
   void RequireContent(const std::string& ABlock) const {
     if (Trim(ABlock).empty()) Fail("VRMLFile: Block does not contain anything (Block on Line: %d)");

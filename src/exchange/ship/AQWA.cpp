@@ -112,6 +112,12 @@ bool AqwaReadLine(std::istream& S, std::string& ALine, int& ACount) {
 
 bool AqwaEndCard(const std::string& ALine) { return AqwaColumns(ALine, 2, 4) == "END"; }
 
+// A deck that runs into the end of the file before its last card: the file was cut short, and
+// what it holds is not all there.
+[[noreturn]] void AqwaCut(const char* ADeck, int ALine) {
+  throw EReadError(AqwaLinePrefix(ALine) + "the file ends inside deck " + ADeck + ", it was cut short");
+}
+
 void AqwaWriteLine(std::ostream& F, const std::string& AText) { F << AText << '\n'; }
 
 TMVector AqwaMirrored(const TMVector& P, double SX, double SY) { return {SX * P.X, SY * P.Y, P.Z}; }
@@ -883,8 +889,9 @@ void TAQWAModel::ReadDeck1(std::istream& S, int& ALine) {
         Target.Add(std::make_unique<TAQWANode>(&Target, P, NodeId));
       }
     }
-    if (AqwaEndCard(L)) break;
+    if (AqwaEndCard(L)) return;
   }
+  AqwaCut("01", ALine);
 }
 
 void TAQWAModel::ReadDeck2(std::istream& S, const std::string& AFirst, int& ALine) {
@@ -894,9 +901,12 @@ void TAQWAModel::ReadDeck2(std::istream& S, const std::string& AFirst, int& ALin
     return Current;
   };
   std::string L = AFirst;
+  // Ended by its FINI card; a file without one may end after a structure's last (END) card.
+  bool LastEnded = false;
   do {
     const std::string Card = AqwaColumns(L, 7, 10);
-    if (AqwaColumns(L, 11, 14) == "FINI") break;
+    if (AqwaColumns(L, 11, 14) == "FINI") return;
+    LastEnded = AqwaEndCard(L);
     if (const size_t At = L.find("ELM"); At != std::string::npos) {
       const int StructureNumber = AqwaInteger(L.substr(At + 3), ALine);
       if (StructureNumber < 1 || StructureNumber > AQWAMaxStructures) throw EReadError(AqwaLinePrefix(ALine) + "structure number out of range");
@@ -935,6 +945,7 @@ void TAQWAModel::ReadDeck2(std::istream& S, const std::string& AFirst, int& ALin
       }
     }
   } while (AqwaReadLine(S, L, ALine));
+  if (!LastEnded) AqwaCut("02", ALine);
 }
 
 void TAQWAModel::ReadDeck3(std::istream& S, int& ALine) {
@@ -950,8 +961,9 @@ void TAQWAModel::ReadDeck3(std::istream& S, int& ALine) {
       else if (W.size() == 1 && !AqwaTrim(AqwaFrom(L, 21)).empty()) Mass = W[0];
       if (!Mass.empty()) static_cast<TAQWAPointMass*>(FMaterials.GetElement(Next++))->FMassDensity = AqwaNumber(Mass, ALine);
     }
-    if (AqwaEndCard(L)) break;
+    if (AqwaEndCard(L)) return;
   }
+  AqwaCut("03", ALine);
 }
 
 void TAQWAModel::ReadDeck4(std::istream& S, int& ALine) {
@@ -984,8 +996,9 @@ void TAQWAModel::ReadDeck4(std::istream& S, int& ALine) {
         Mass->FIzz = AqwaNumber(Fields[5], ALine);
       }
     }
-    if (AqwaColumns(L, 2, 6) == "END04") break;
+    if (AqwaColumns(L, 2, 6) == "END04") return;
   }
+  AqwaCut("04", ALine);
 }
 
 void TAQWAModel::ReadDeck5(std::istream& S, int& ALine) {
@@ -995,8 +1008,9 @@ void TAQWAModel::ReadDeck5(std::istream& S, int& ALine) {
     if (Card == "DPTH") FDepth = AqwaNumber(AqwaTrim(AqwaFrom(L, 11)), ALine);
     else if (Card == "DENS") FDensity = AqwaNumber(AqwaTrim(AqwaFrom(L, 11)), ALine);
     else if (Card == "ACCG") FAcceleration = AqwaNumber(AqwaTrim(AqwaFrom(L, 11)), ALine);
-    if (AqwaEndCard(L)) break;
+    if (AqwaEndCard(L)) return;
   }
+  AqwaCut("05", ALine);
 }
 
 void TAQWAModel::ReadDeck7(std::istream& S, int& ALine) {
@@ -1010,8 +1024,9 @@ void TAQWAModel::ReadDeck7(std::istream& S, int& ALine) {
       if (Next < FStructures.Count())
         FStructures.GetStructure(Next++)->SetTranslation({AqwaNumber(W[0], ALine), AqwaNumber(W[1], ALine), AqwaNumber(W[2], ALine)});
     }
-    if (AqwaEndCard(L)) break;
+    if (AqwaEndCard(L)) return;
   }
+  AqwaCut("07", ALine);
 }
 
 bool TAQWAModel::SelectByPoint(const TPoint& APoint, IGraphics& View, TShiftState, TAQWAStructure*& AStructure) {

@@ -1,7 +1,12 @@
 #include "exchange/ship/ArchimedesMB.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "exchange/ship/SurfaceTextLines.h"
 #include "foundation/Exception.h"
@@ -33,14 +38,37 @@ bool IntegerOf(const std::string& AText, int& AValue, const std::string& ATag, c
 
 class TReader {
 public:
-  TReader(TArchimedesMB& AHull, TSXMLReader& AXml) : FHull(AHull), FXml(AXml) {}
+  // ALastLine: the line the text ends on, named when it was cut short.
+  TReader(TArchimedesMB& AHull, TSXMLReader& AXml, int ALastLine) : FHull(AHull), FXml(AXml), FLastLine(ALastLine) {}
 
+  // A file that ends inside an appendage, a section or its outermost tag was cut short: what it
+  // holds is not all there, and it is refused naming the line it ends on (the cut is at the end).
   void Run() {
-    while (TSXMLTag* Tag = FXml.ReadTag()) Read(*Tag);
+    std::string Root;
+    bool RootClosed = false;
+    while (TSXMLTag* Tag = FXml.ReadTag()) {
+      const bool Declaration = !Tag->Name().empty() && (Tag->Name()[0] == '?' || Tag->Name()[0] == '!');
+      const bool Opens = !Declaration && !Tag->Close();
+      const std::string Name = Tag->Name();
+      if (!Root.empty() && Tag->Close() && !Tag->Standalone() && SameText(Name, Root)) RootClosed = true;
+      // A value tag is read to its end at once: it holds the file only when nothing encloses it.
+      if (!Read(*Tag) && Opens && Root.empty()) Root = Name;
+    }
+    std::string Inside;
+    if (FSection != nullptr)
+      Inside = "section \"" + FSection->FName + "\" of appendage \"" + FAppendage->FName + "\"";
+    else if (FAppendage != nullptr)
+      Inside = "appendage \"" + FAppendage->FName + "\"";
+    else if (!Root.empty() && !RootClosed)
+      Inside = "<" + Root + ">";
+    if (!Inside.empty())
+      throw EReadError("ArchimedesMB Format Error: the file was cut short inside " + Inside + ", line " +
+                       std::to_string(FLastLine));
   }
 
 private:
-  void Read(TSXMLTag& ATag) {
+  // True when the tag was read to its end at once (a value, or a section outside an appendage).
+  bool Read(TSXMLTag& ATag) {
     const std::string Name = UpperCase(ATag.Name());
     if (Name == "APPENDAGE") {
       if (!ATag.Close()) FAppendage = FHull.Add();
@@ -50,23 +78,24 @@ private:
         FAppendage = nullptr;
         FSection = nullptr;
       }
-      return;
+      return false;
     }
     if (Name == "SECTION") {
       if (!ATag.Close() && FAppendage == nullptr) {
         ATag.Skip();
-        return;
+        return true;
       }
       if (!ATag.Close()) FSection = FAppendage->Add();
       else if (ATag.Standalone() && FAppendage != nullptr) FAppendage->Add();
       if (ATag.Close()) FSection = nullptr;
-      return;
+      return false;
     }
-    if (ATag.Close()) return;
+    if (ATag.Close()) return false;
     // A value tag: its text, then on to its end.
     const std::string Text = ATag.TextData();
-    if (!ReadValue(Name, Text)) return;
+    if (!ReadValue(Name, Text)) return false;
     ATag.Skip();
+    return true;
   }
 
   // False for a tag that is no value tag of the place where it stands: it is passed over and what
@@ -133,18 +162,30 @@ private:
   TSXMLReader& FXml;
   TArchimedesAppendage* FAppendage = nullptr;
   TArchimedesSection* FSection = nullptr;
+  int FLastLine = 0;
 };
+
+// The whole text and the 1-based line its last character stands on.
+std::pair<std::string, int> TextAndLastLine(std::istream& AStream) {
+  std::string Text((std::istreambuf_iterator<char>(AStream)), std::istreambuf_iterator<char>());
+  int Line = 1 + static_cast<int>(std::count(Text.begin(), Text.end(), '\n'));
+  if (!Text.empty() && Text.back() == '\n') --Line;
+  return {std::move(Text), Line};
+}
 
 } // namespace archimedes_io
 
 void TArchimedesMB::LoadFromFile(const std::string& AFileName) {
-  TSXMLReader Xml(AFileName);
-  archimedes_io::TReader(*this, Xml).Run();
+  std::ifstream In(AFileName, std::ios::binary);
+  if (!In) throw Exception("Cannot open file \"" + AFileName + "\"");
+  LoadFromStream(In);
 }
 
 void TArchimedesMB::LoadFromStream(std::istream& AStream) {
-  TSXMLReader Xml(AStream);
-  archimedes_io::TReader(*this, Xml).Run();
+  auto [Text, LastLine] = archimedes_io::TextAndLastLine(AStream);
+  std::istringstream Stream(std::move(Text));
+  TSXMLReader Xml(Stream);
+  archimedes_io::TReader(*this, Xml, LastLine).Run();
 }
 
 } // namespace hulvane

@@ -183,10 +183,14 @@ void TBritFairFile::AppendFromText(const std::string& AText) {
   }
   TBritFairCurve* Current = nullptr;
   bool SkipRepeat = false;
+  bool Ended = false;
   while (NextLine(Line)) {
     const std::vector<std::string> Words = WordList(Trim(Line));
     if (Words.size() == 3) {
-      if (Words[0] == "0" && Words[1] == "0" && Words[2] == "0") break;
+      if (Words[0] == "0" && Words[1] == "0" && Words[2] == "0") {
+        Ended = true;
+        break;
+      }
       const double W = Number(Words[2]);
       if (Current != nullptr && W == -999.0) {
         // A later segment: it starts again at the knuckle that ended the one before.
@@ -207,6 +211,10 @@ void TBritFairFile::AppendFromText(const std::string& AText) {
       if (Current != nullptr) Current->Add(U, V);
     }
   }
+  // Curves without the end line after them: the file was cut short, and the last curve read may
+  // be a part of one, or more may have followed.
+  if (Current != nullptr && !Ended)
+    throw EReadError(Format("BritFair: the file was cut short before its end line \"0 0 0\", Line %d", LineNumber));
 }
 
 std::string TBritFairFile::SaveToText() const {

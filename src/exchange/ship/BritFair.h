@@ -97,7 +97,8 @@ public:
 
   void LoadFromFile(const std::string& FileName);
   // Appends the curves of the file. A word that is not a number raises the converter's message
-  // with the line.
+  // with the line; so does a file whose curves are not followed by the end line "0 0 0" (it was
+  // cut short).
   void AppendFromFile(const std::string& FileName);
   void AppendFromText(const std::string& AText);
   // A curve of fewer than two points fits no segment: it is left out with an "Info:" line.

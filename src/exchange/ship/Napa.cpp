@@ -868,12 +868,26 @@ void TNapa::LoadFromFile(const std::string& AFileName) {
   LoadFromStrings(Lines);
 }
 
+namespace {
+
+// Whether the file's last block stops on a line that asks for the next one (a trailing comma):
+// the file was cut there. Blocks have no end mark of their own, so only the last one can tell;
+// a bracket left open or a curve without its points line are faults of the definition, which
+// are reported with the others and keep the import from going on.
+bool NapaBlockCut(int AKind, const std::vector<std::string>& ALines) {
+  return AKind != bkNone && !ALines.empty() && EndsWith(Trim(ALines.back()), ',');
+}
+
+} // namespace
+
 void TNapa::LoadFromStrings(const std::vector<std::string>& ALines) {
   int Kind = bkNone;
   std::vector<std::string> Block;
-  for (const std::string& Raw : ALines) {
-    const std::string Line = Trim(Raw);
+  size_t LastLine = 0;
+  for (size_t At = 0; At < ALines.size(); ++At) {
+    const std::string Line = Trim(ALines[At]);
     if (Line.empty()) continue;
+    LastLine = At + 1;
     const std::string Upper = UpperCase(Line);
     int Opens = bkNone;
     if (StartsWith(Upper, "CUR")) Opens = bkCurve;
@@ -888,6 +902,9 @@ void TNapa::LoadFromStrings(const std::vector<std::string>& ALines) {
       Block.push_back(Line);
     }
   }
+  if (NapaBlockCut(Kind, Block))
+    throw EReadError("Napa: the file ends inside \"" + Block.front() + "\", it was cut short, line " +
+                     std::to_string(LastLine));
   ReadBlock(Kind, Block);
 }
 

@@ -66,6 +66,11 @@ public:
 private:
   std::string Next() { return UpperCase(FLines[FIndex++]); }
   bool AtEnd() const { return FIndex >= FLines.size(); }
+  // A block that runs into the end of the file before its terminator ("." or END): the file was
+  // cut short, and what it holds is not all there.
+  [[noreturn]] static void Cut(const std::string& ABlock) {
+    throw Exception("the file ends inside " + ABlock + ", it was cut short");
+  }
 
   // A frame position: f, or f "D" d, from word AFirst on; AFirst moves past it.
   double FramePosition(const std::string& ALine, int& AFirst) const {
@@ -102,6 +107,7 @@ private:
         Text += " " + W;
       }
     }
+    if (!Done) Cut("FRAME " + Name);
     auto Frames = std::make_unique<TSeasafeFrames>();
     Frames->SetName(Name);
     Frames->Frames().SetAsString(Text);
@@ -115,6 +121,7 @@ private:
       if (First == "END") return;
       if (First == "FRA") FSeasafe.SetCurrentFrames(FSeasafe.FrameDefinitions().GetFramesByName(Word(Line, 2)));
     }
+    Cut("DEF");
   }
 
   void ReadPlane(const std::string& ALine) {
@@ -136,6 +143,7 @@ private:
         if (Points.size() < 3) Points.push_back(TMVector{X, Y, Z});
       }
     }
+    if (!Done) Cut("PLA " + Name);
     if (Points.size() != 3) return;
     const double Size = VectorLength(CrossProduct(VectorSubtract(Points[0], Points[1]), VectorSubtract(Points[0], Points[2])));
     if (!(Size > 0) || !std::isfinite(Size)) return; // three points on a line hold no plane
@@ -177,7 +185,8 @@ private:
         else if (Points[0] == 'Z') Form = pfZPlane;
       }
     }
-    while (!AtEnd()) {
+    for (;;) {
+      if (AtEnd()) Cut("CURVE " + Word(ALine, 2));
       const std::string Line = Next();
       // A curve without points is followed by its empty line.
       if (WordCount(Line) == 0) break;

@@ -500,6 +500,19 @@ TEST(CNSurfaceTest, TheTextBlockReadsBack) {
   std::istringstream ShortIn("Name=S\nNumCurves=1000000000\nC1\n");
   ExpectMessage("TCNSurface.ReadDataFromFile - Unexpected end of file", [&] { Short.ReadDataFromFile(ShortIn); });
   EXPECT_EQ(1, Short.Curves().Count());
+
+  // More subdivision steps than a patch takes are refused as they are read, the options kept as
+  // they were, instead of being spent as the most at every generation; the most itself reads.
+  const std::string Most = std::to_string(CNSubDivisionMaxIterations);
+  TCNSurface Steps;
+  std::istringstream Huge("Name=H\nOptions=sptSubdivision,True,True,True,True,True,True,2147483647,True,1e308\n"
+                          "NumCurves=0\n");
+  ExpectMessage("TCNSurface.ReadDataFromFile - 2147483647 subdivision iterations, more than " + Most,
+                [&] { Steps.ReadDataFromFile(Huge); });
+  EXPECT_TRUE(SameSurfaceGenerationOptions(TCNSurface().SurfaceType(), Steps.SurfaceType()));
+  std::istringstream AtMost("Name=H\nOptions=sptSubdivision,True,True,True,True,True,True," + Most + ",True,0.5\nNumCurves=0\n");
+  Steps.ReadDataFromFile(AtMost);
+  EXPECT_EQ(CNSubDivisionMaxIterations, Steps.SurfaceType().SubdivisionIterations);
 }
 
 TEST(CNSurfaceTest, AssignCopiesTheGeneratedSurface) {

@@ -525,12 +525,14 @@ TEST_F(ACISTest, FacesGiveOneSurfaceOrOneListAndPlaneFacesNothing) {
       {"one spline face", {Patch(0)}, 1, 0, 0},
       {"two spline faces", {Patch(0), Patch(5)}, 0, 1, 2},
       {"a spline and a plane face", {Plane, Patch(2)}, 1, 0, 0},
+      // Nothing to take in: an error, not an import of nothing.
       {"plane faces only", {Plane, Plane}, 0, 0, 0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TGeometryInterface Doc;
-    ImportACIS(Write("faces.sat", Sat(700, FaceBody(C.Surfaces))), Doc);
+    EXPECT_EQ(MessageOf([&] { ImportACIS(Write("faces.sat", Sat(700, FaceBody(C.Surfaces))), Doc); }),
+              C.Surf + C.List == 0 ? "ACIS import - the file holds nothing to import" : "(no error)");
     EXPECT_EQ(static_cast<int>(All<TGeoBSurf>(Doc).size()), C.Surf);
     const auto Lists = All<TGeoBSurfList>(Doc);
     ASSERT_EQ(static_cast<int>(Lists.size()), C.List);
@@ -685,10 +687,11 @@ TEST_F(ACISTest, SurfacesComeBeforeCurvesAndBodiesInFileOrder) {
   ExpectNear(Vec(*Second->Polyline().GetPoint(0)), {0, 0, 0}, 0, "pointless vertex");
 }
 
-TEST_F(ACISTest, AFileWithoutBodiesAddsNothingButSaysItWasRead) {
+TEST_F(ACISTest, AFileWithoutBodiesSaysItWasReadAndFailsAsNothingToImport) {
   TGeometryInterface Doc;
   TConsoleLines Console;
-  ImportACIS(Write("empty body.sat", Sat(700, {"point $-1 %H 1 2 3 #"})), Doc);
+  EXPECT_EQ(MessageOf([&] { ImportACIS(Write("empty body.sat", Sat(700, {"point $-1 %H 1 2 3 #"})), Doc); }),
+            "ACIS import - the file holds nothing to import");
   EXPECT_EQ(Doc.Count(), 0);
   EXPECT_FALSE(Doc.Updating());
   EXPECT_EQ(Console.Lines, (std::vector<std::string>{"Reading ACIS File: empty body.sat",
@@ -783,7 +786,9 @@ TEST_F(ACISTest, CorruptChainsEndWithAConsoleLineInsteadOfLoopingForEver) {
     SCOPED_TRACE(C.Name);
     TConsoleLines Console;
     TGeometryInterface Doc;
-    ImportACIS(Write("cycle.sat", Sat(400, C.Records)), Doc);
+    // A walk that finds no face or edge to take in ends as an import of nothing: an error.
+    EXPECT_EQ(MessageOf([&] { ImportACIS(Write("cycle.sat", Sat(400, C.Records)), Doc); }),
+              C.Surfaces == 0 ? "ACIS import - the file holds nothing to import" : "(no error)");
     const std::string Expected =
         C.Line ? std::string("TACISBody.Collect - Error Collecting ") + C.Line + ", file topology appears corrupted" : "";
     bool Found = false;

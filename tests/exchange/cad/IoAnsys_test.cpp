@@ -288,6 +288,7 @@ TEST_F(AnsysTest, ReadingEdges) {
     const char* Script;
     int Entities;
   };
+  // A script that gives no entity is an error, not an import of nothing.
   for (const TCase& C : {TCase{"only eight-node elements", "N,1,0,0,0\nN,2,1,0,0\nE,1,2,1,2,1,2,1,2\n", 0},
                          TCase{"an element naming an unknown node", "N,1,0,0,0\nN,2,1,0,0\nN,3,1,1,0\nE,1,2,3,4\n", 0},
                          TCase{"wrong field counts", "K,1,0,0\nK,2,1,0,0,0\nL,1\nLARC,1,2,3\n", 0},
@@ -296,7 +297,16 @@ TEST_F(AnsysTest, ReadingEdges) {
     SCOPED_TRACE(C.Name);
     Doc.Clear();
     Write(C.Script);
-    ImportANSYS(File, Doc);
+    if (C.Entities == 0) {
+      try {
+        ImportANSYS(File, Doc);
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), "ANSYS import - the file holds nothing to import");
+      }
+    } else {
+      ImportANSYS(File, Doc);
+    }
     EXPECT_EQ(Doc.Count(), C.Entities);
   }
   auto* Line = dynamic_cast<TGeoPline*>(Doc.GetObject(0));

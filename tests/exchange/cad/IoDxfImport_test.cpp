@@ -366,27 +366,37 @@ TEST_F(DXFImportTest, NestedBlocksStopPastTheCopyLimit) {
   EXPECT_EQ(Doc.Count(), 0);
 }
 
-TEST_F(DXFImportTest, FilesCutShortEndTheReadingAndImportWhatCameBefore) {
+TEST_F(DXFImportTest, FilesCutShortAreRefusedNamingTheLineTheyEndOn) {
   const std::string Whole = File(Join({Line(0, 0, 1, 1), {{0, "POLYLINE"}, {70, "8"}}, Vertex(1, 2, 3, 32),
                                        Vertex(4, 5, 6, 32), {{0, "SEQEND"}}}),
                                  Join({{{0, "BLOCK"}, {2, "B"}}, Line(0, 0, 1, 0), {{0, "ENDBLK"}}}),
                                  {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"}, {62, "1"}, {0, "ENDTAB"}});
-  // Cut after every line: no cut may hold the reader, and no cut may raise other than at a
-  // value of its own, or say that it found nothing to import (and then take nothing in).
+  // Cut after every line: no cut may hold the reader. A cut inside a section is refused naming
+  // the line the file ends on; one between sections before the entities found nothing; a cut
+  // after the entities' section loses nothing that is read. Whatever fails takes nothing in.
   size_t Lines = 0;
+  size_t Kept = 0;
   for (size_t At = 0; (At = Whole.find('\n', At)) != std::string::npos; ++At, ++Lines) {
     Doc.Clear();
     const std::string Error = Import(Whole.substr(0, At + 1));
-    if (Error.empty()) continue;
-    EXPECT_EQ(Error, "DXF import - the file holds nothing to import") << "cut after line " << Lines + 1;
-    EXPECT_EQ(Doc.Count(), 0) << "cut after line " << Lines + 1;
+    const std::string Where = "cut after line " + std::to_string(Lines + 1);
+    if (Error.empty()) {
+      ++Kept;
+      EXPECT_EQ(Doc.Count(), 2) << Where;
+      continue;
+    }
+    const std::string Cut = ", line " + std::to_string(Lines + 1);
+    const bool Named = Error.rfind("DXF: the file was cut short inside ", 0) == 0 && Error.ends_with(Cut);
+    EXPECT_TRUE(Named || Error == "DXF import - the file holds nothing to import") << Where << ": " << Error;
+    EXPECT_EQ(Doc.Count(), 0) << Where;
   }
-  // The polyline's vertices read before the cut within its sequence are kept.
+  EXPECT_LE(Kept, 3u) << "only the cuts after the entities' section";
+  // A cut inside the polyline's sequence: the vertices read before it are not taken in either.
   Doc.Clear();
   const size_t Cut = Whole.find("SEQEND");
-  ASSERT_EQ(Import(Whole.substr(0, Cut)), "");
-  ASSERT_EQ(Doc.Count(), 2);
-  EXPECT_EQ(Entity<TGeoPline>(1)->Polyline().Count(), 2);
+  const std::string Error = Import(Whole.substr(0, Cut));
+  EXPECT_EQ(Error.rfind("DXF: the file was cut short inside its ENTITIES section (begun at line ", 0), 0u) << Error;
+  EXPECT_EQ(Doc.Count(), 0);
 }
 
 TEST_F(DXFImportTest, BadValuesRaiseNamingTheLineAndTakeNothingIn) {

@@ -120,9 +120,27 @@ TEST_F(OpenInventorImportTest, KeywordLinesAreReadWholeAndNeedTheirBlank) {
   Import(Long);
   ASSERT_EQ(Doc.Count(), 1);
   EXPECT_DOUBLE_EQ(static_cast<TGeoPList*>(Doc.GetObject(0))->PolyList()[0]->GetPoint(1)->X, 39);
-  // A keyword alone on its line is not one: its block is not read.
+  // A keyword alone on its line is not one: its block is not read, and a file without another
+  // gives nothing, which is an error.
   Doc.Clear();
-  Import(Square + "IndexedLineSet\n{ coordIndex [ 0, 1 ] }\n");
+  try {
+    Import(Square + "IndexedLineSet\n{ coordIndex [ 0, 1 ] }\n");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Open Inventor import - the file holds nothing to import");
+  }
+  EXPECT_EQ(Doc.Count(), 0);
+}
+
+// A file that ends inside a block was cut short: it is refused naming the block's line, and the
+// whole line set read before it is not taken in.
+TEST_F(OpenInventorImportTest, AFileCutInsideABlockIsRefusedAndTakesNothingIn) {
+  try {
+    Import(Square + "IndexedLineSet { coordIndex [ 0, 1, 2 ] }\nIndexedLineSet {\n coordIndex [ 0, 1");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "IoIV: The file ends inside the block, it was cut short (Block on Line 6)");
+  }
   EXPECT_EQ(Doc.Count(), 0);
 }
 

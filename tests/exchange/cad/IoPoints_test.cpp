@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "entities/curves/CurveEntities.h"
 #include "entities/curves/GeoPGonlist.h"
@@ -75,6 +76,16 @@ protected:
     }
   }
 
+  // The error the work raised, or empty.
+  static std::string MessageOf(const std::function<void()>& AWork) {
+    try {
+      AWork();
+    } catch (const Exception& E) {
+      return E.Message();
+    }
+    return {};
+  }
+
   TGeometryInterface Doc;
   fs::path Folder;
 };
@@ -95,11 +106,15 @@ TEST_F(PointImportTest, CSVRowsBecomePolylinesSplitWhereARowHoldsNoPoint) {
       {"a word row between blocks splits them", "1,2,3\n0,0,0\nnext,part\n4,5,6\n7,8,9\n",
        {{{1, 2, 3}, {0, 0, 0}}, {{4, 5, 6}, {7, 8, 9}}}},
       {"carriage returns and blank fields", "1, 2 ,3\r\n,5,\r\n", {{{1, 2, 3}, {0, 5, 0}}}},
-      {"nothing but separators", "\n\n7\nheader\n", {}},
+      {"rows that each end in a comma, the last without its line end", "1,2,3,\n4,5,6,", {{{1, 2, 3}, {4, 5, 6}}}},
+      {"a whole last row without its line end", "1,2,3\n4,5,6", {{{1, 2, 3}, {4, 5, 6}}}},
+      {"nothing but separators: an error, not an import of nothing", "\n\n7\nheader\n", {}},
+      {"an empty file", "", {}},
   };
   for (const auto& Case : Cases) {
     Doc.Clear();
-    ImportCSV(Write("points.csv", Case.Text), Doc);
+    const std::string Error = MessageOf([&] { ImportCSV(Write("points.csv", Case.Text), Doc); });
+    EXPECT_EQ(Error, Case.Polylines.empty() ? "CSV import - the file holds nothing to import" : "") << Case.What;
     const std::vector<TGeoPline*> Lines = All<TGeoPline>();
     ASSERT_EQ(Lines.size(), Case.Polylines.size()) << Case.What;
     for (size_t I = 0; I < Lines.size(); ++I) ExpectPoints(PointsOf(Lines[I]->Polyline()), Case.Polylines[I], Case.What);
@@ -130,11 +145,13 @@ TEST_F(PointImportTest, IDFPartsBecomeNamedPolylineListsWithTheFileZAxisDown) {
        {{{{1, 2, -3}, {4, 5, -6}}}, {{{{0, 0, -1}}}, {{{0, 0, -2}}}}}},
       {"other kinds are passed over", "$IDF\n$ENTITY\nOTHER\n" + IDFSections("", "1,2,3\n4,5,6\n"), {"Station 3 "},
        {{{{1, 2, -3}, {4, 5, -6}}}}},
-      {"a file ending before its entity imports nothing", "$IDF\nversion\n", {}, {}},
+      {"a file ending before its entity is an error, not an import of nothing", "$IDF\nversion\n", {}, {}},
+      {"a file of other kinds only is one too", "$IDF\n$ENTITY\nOTHER\n", {}, {}},
   };
   for (const auto& Case : Cases) {
     Doc.Clear();
-    ImportIDF(Write("sections.idf", Case.Text), Doc);
+    const std::string Error = MessageOf([&] { ImportIDF(Write("sections.idf", Case.Text), Doc); });
+    EXPECT_EQ(Error, Case.Parts.empty() ? "IDF import - the file holds nothing to import" : "") << Case.What;
     const std::vector<TGeoPList*> Parts = All<TGeoPList>();
     ASSERT_EQ(Parts.size(), Case.Parts.size()) << Case.What;
     for (size_t P = 0; P < Parts.size(); ++P) {

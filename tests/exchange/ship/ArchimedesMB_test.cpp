@@ -153,8 +153,11 @@ TEST(ArchimedesMBFile, NumbersAndTheirFaults) {
   ASSERT_EQ(Flags->Count(), 1);
   EXPECT_FALSE(Flags->GetAppendage(0)->FActive);
   EXPECT_EQ(Flags->GetAppendage(0)->FColor, 0);
-  // A self-closing appendage is an empty one; an unclosed file ends the reading.
-  EXPECT_EQ(Load("<APPENDAGE/><APPENDAGE><SECTION><OFFSETS>1 2")->Count(), 2);
+  // A self-closing appendage is an empty one; a file that ends inside an appendage was cut short
+  // and is refused, rather than read as far as it goes.
+  EXPECT_EQ(Load("<APPENDAGE/><APPENDAGE/>")->Count(), 2);
+  EXPECT_EQ(MessageOf([] { Load("<APPENDAGE/><APPENDAGE><SECTION><OFFSETS>1 2"); }),
+            "ArchimedesMB Format Error: the file was cut short inside section \"\" of appendage \"\", line 1");
 }
 
 TEST(ArchimedesMBImport, OnePolylineListPerAppendage) {

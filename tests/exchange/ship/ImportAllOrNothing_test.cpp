@@ -76,21 +76,23 @@ TEST_F(ImportAllOrNothingTest, AFileWhoseLastItemFailsLeavesTheDocumentAsItWas) 
 }
 
 // Each file is cut inside its first entity, which then holds too little to be kept: the document
-// would purge it once the import ends, so the import fails as one that found nothing.
+// would purge it once the import ends, so the import fails as one that found nothing. The lines
+// file ends inside its curve's block, which its reader now tells as a cut.
 TEST_F(ImportAllOrNothingTest, AFileThatLeavesNoEntityFoundNothing) {
   const struct {
     const char* Command;
     const char* File;
+    const char* Error;
   } Cases[] = {
-      {"Objects.ImportSeasafe", "cut_curve.in"},
-      {"Objects.ImportSUS", "hull_only.sus"},
-      {"Objects.ImportNapaOffset", "cut_table.txt"},
+      {"Objects.ImportSeasafe", "cut_curve.in", "Seasafe lines, line 13: the file ends inside CURVE WL, it was cut short"},
+      {"Objects.ImportSUS", "hull_only.sus", "the file holds nothing to import"},
+      {"Objects.ImportNapaOffset", "cut_table.txt", "the file holds nothing to import"},
   };
   const std::string Before = Saved();
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Command);
     const std::vector<std::string> Lines = Run(std::string(C.Command) + "(\"" + Hostile + C.File + "\")");
-    EXPECT_TRUE(HasError(Lines, "the file holds nothing to import")) << ::testing::PrintToString(Lines);
+    EXPECT_TRUE(HasError(Lines, C.Error)) << ::testing::PrintToString(Lines);
     EXPECT_EQ(Doc.Count(), 2);
     EXPECT_EQ(Saved(), Before);
   }
@@ -110,6 +112,65 @@ TEST_F(ImportAllOrNothingTest, AnImportThatFindsNothingSaysSoAndChangesNothing) 
       EXPECT_TRUE(HasError(Lines, "")) << ::testing::PrintToString(Lines);
       EXPECT_EQ(Saved(), Before);
     }
+}
+
+// The CAD formats: an empty file, a kilobyte of junk, an IGES file of nothing but its terminate
+// line and an ACIS file without bodies read without an error of their own and gave nothing; that
+// is a failure and is said so, the document left as it was.
+TEST_F(ImportAllOrNothingTest, ACADImportThatFindsNothingFailsSayingSo) {
+  const struct {
+    const char* Command;
+    const char* Format;
+    std::vector<const char*> Files;
+  } Cases[] = {
+      {"Objects.ImportANSYS", "ANSYS", {"empty.dat", "junk.txt"}},
+      {"Objects.ImportCSV", "CSV", {"empty.dat", "junk.txt"}},
+      {"Objects.ImportIDF", "IDF", {"empty.dat", "junk.txt"}},
+      {"Objects.ImportSTL", "STL", {"empty.dat", "junk.txt"}},
+      {"Objects.ImportVRML", "VRML", {"empty.dat", "junk.txt"}},
+      {"Objects.ImportOpenInventor", "Open Inventor", {"empty.dat", "junk.txt"}},
+      {"Objects.ImportIGES", "IGES", {"terminate_only.igs"}},
+      {"Objects.ImportACIS", "ACIS", {"no_bodies.sat"}},
+  };
+  const std::string Before = Saved();
+  for (const auto& C : Cases)
+    for (const char* File : C.Files) {
+      SCOPED_TRACE(std::string(C.Command) + " " + File);
+      const std::vector<std::string> Lines = Run(std::string(C.Command) + "(\"" + Hostile + File + "\")");
+      EXPECT_TRUE(HasError(Lines, std::string(C.Format) + " import - the file holds nothing to import"))
+          << ::testing::PrintToString(Lines);
+      EXPECT_EQ(Saved(), Before);
+    }
+}
+
+// Each file is cut short inside an entity or a section, after whole ones the reader would have
+// taken in: the import is refused naming the line the file ends on, and takes nothing in.
+TEST_F(ImportAllOrNothingTest, AFileCutShortIsAnErrorNamingTheLineAndTakesNothingIn) {
+  const std::string Cut = std::string(HULVANE_TEST_DATA) + "/exchange/cut/";
+  const struct {
+    const char* Command;
+    const char* File;
+    const char* Error;
+  } Cases[] = {
+      {"Objects.ImportDXF", "entities.dxf", "DXF: the file was cut short inside its ENTITIES section (begun at line 1), line 26"},
+      {"Objects.ImportANSYS", "keypoints.ans", "ANSYS: the file was cut short inside its last command, line 4"},
+      {"Objects.ImportCSV", "rows.csv", "CSV import - the file ends inside its last row, it was cut short, line 3"},
+      {"Objects.ImportAqwaDAT", "panels.dat", "AQWA deck file, line 8: the file ends inside deck 02, it was cut short"},
+      {"Objects.ImportArchimedesMB", "sections.hll",
+       "ArchimedesMB Format Error: the file was cut short inside section \"1\" of appendage \"Hull\", line 14"},
+      {"Objects.ImportBritFair", "sections.bri", "BritFair: the file was cut short before its end line \"0 0 0\", Line 10"},
+      {"Objects.ImportSeasafe", "curves.in", "Seasafe lines, line 11: the file ends inside CURVE D, it was cut short"},
+      {"Objects.ImportNapaSurface", "curves.napa", "Napa: the file ends inside \"CUR   B\", it was cut short, line 7"},
+      {"Objects.ImportVRML", "lines.wrl", "VRMLFile: The file ends inside the block, it was cut short (Block on Line 9)"},
+  };
+  const std::string Before = Saved();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Command);
+    const std::vector<std::string> Lines = Run(std::string(C.Command) + "(\"" + Cut + C.File + "\")");
+    EXPECT_TRUE(HasError(Lines, C.Error)) << ::testing::PrintToString(Lines);
+    EXPECT_EQ(Doc.Count(), 2);
+    EXPECT_EQ(Saved(), Before);
+  }
 }
 
 } // namespace

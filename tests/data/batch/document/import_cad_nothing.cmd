@@ -1,0 +1,2 @@
+Objects.ImportIGES("terminate_only.igs")
+Print "not reached"

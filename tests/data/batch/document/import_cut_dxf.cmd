@@ -1,0 +1,2 @@
+Objects.ImportDXF("entities.dxf")
+Print "not reached"
