@@ -526,6 +526,19 @@ double RationalTolerance(const TMaxMin& ABox) {
   return D > 0 ? 1e-6 * D : 1e-6;
 }
 
+// The approximation of a rational form refuses a form whose knots, net and weights do not fit; as a
+// format error the refusal names the record and its line like every other.
+template <class TApproximation>
+TRationalApproximation ApproximateInRecord(TApproximation&& AApproximate) {
+  try {
+    return AApproximate();
+  } catch (const EACISFormatError&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EACISFormatError(E.Message());
+  }
+}
+
 void ReportRationalApproximation(const std::string& AWhat, const TACISElement& AElement,
                                  const TRationalApproximation& AResult, double ATolerance) {
   if (!AResult.Approximated) return;
@@ -573,7 +586,9 @@ void TACISBSplineCurve::Parse(TACISDefinition& D) {
   }
   if (auto* Curve = dynamic_cast<TBSpline*>(FCurve.get()); Rational && Curve != nullptr)
     ReportRationalApproximation("rational B-spline curve", *FElement,
-                                ApproximateRationalCurve(*Curve, RationalTolerance(FCurve->Size())),
+                                ApproximateInRecord([&] {
+                                  return ApproximateRationalCurve(*Curve, RationalTolerance(FCurve->Size()));
+                                }),
                                 RationalTolerance(FCurve->Size()));
   else if (FCurve)
     for (int I = 0; I < FCurve->Count(); ++I) FCurve->GetPoint(I)->R = 1;
@@ -650,7 +665,8 @@ void TACISBSplineSurface::Parse(TACISDefinition& D) {
   if (Rational && Surface != nullptr && NumU > 1 && NumV > 1) {
     const double Tolerance = RationalTolerance(Surface->Size());
     ReportRationalApproximation("rational B-spline surface", *FElement,
-                                ApproximateRationalSurface(*Surface, Tolerance), Tolerance);
+                                ApproximateInRecord([&] { return ApproximateRationalSurface(*Surface, Tolerance); }),
+                                Tolerance);
   } else {
     for (int J = 0; J < NumV && NumU > 0; ++J)
       for (int I = 0; I < NumU; ++I) FSurface->GetPoint(I, J)->R = 1;

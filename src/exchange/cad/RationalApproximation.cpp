@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "foundation/Exception.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
 
@@ -201,6 +203,30 @@ struct TRationalForm {
   }
 };
 
+// A knot vector that rises (never falls) over the control points it serves, all its values finite,
+// with a span of positive length between its clamped ends.
+bool KnotsServe(const TKnots& K, int ACount) {
+  if (K.P < 1 || ACount < 2 || K.U.size() != static_cast<size_t>(ACount + K.P + 1)) return false;
+  for (size_t i = 0; i < K.U.size(); ++i)
+    if (!std::isfinite(K.U[i]) || (i > 0 && K.U[i] < K.U[i - 1])) return false;
+  return K.U[static_cast<size_t>(K.P)] < K.U[static_cast<size_t>(ACount)];
+}
+
+// A form read from a file is evaluated only when its knots, net and weights fit one another: a
+// damaged file must not make the evaluation read outside the net.
+void CheckForm(const TRationalForm& F, bool Surface, const char* AWhere) {
+  const size_t Points = static_cast<size_t>(F.NU) * static_cast<size_t>(F.NV);
+  bool Sound = KnotsServe(F.U, F.NU) && (!Surface || KnotsServe(F.V, F.NV)) && F.P.size() == Points &&
+               F.Wt.size() == Points;
+  for (size_t i = 0; Sound && i < Points; ++i) {
+    Sound = std::isfinite(F.Wt[i]) && F.Wt[i] > 0;
+    for (int c = 0; Sound && c < 3; ++c) Sound = std::isfinite(F.P[i][static_cast<size_t>(c)]);
+  }
+  if (!Sound)
+    throw Exception(std::string(AWhere) +
+                    " - The rational form's knots, control points and weights do not fit one another");
+}
+
 bool WeightsDiffer(const std::vector<double>& W) {
   for (double w : W)
     if (std::fabs(w - W.front()) > 1e-12 * std::max(1.0, std::fabs(W.front()))) return true;
@@ -284,19 +310,22 @@ TRationalApproximation ApproximateRationalCurve(TBSpline& ACurve, double ATolera
   const int P = ACurve.Order() - 1;
   TRationalForm F;
   F.U = TKnots{P, FullKnots(ACurve)};
-  F.U.U.resize(static_cast<size_t>(N + P + 1));
-  // The range the file gave (a custom range is read back a margin inside its fields).
-  double A = ACurve.MinT(), B = ACurve.MaxT();
-  if (ACurve.KnotType() == ktCustom) {
-    A = std::max(F.U.U[static_cast<size_t>(P)], ACurve.CustomMinT());
-    B = std::min(F.U.U[static_cast<size_t>(N)], ACurve.CustomMaxT());
-  }
   F.NU = N;
   for (int i = 0; i < N; ++i) {
     const TRPoint& Pt = *ACurve.GetPoint(i);
     F.P.push_back({Pt.X, Pt.Y, Pt.Z});
   }
   F.Wt = W;
+  // A curve may hold fewer points than its knots call for: the knots of the points it holds.
+  if (F.U.U.size() > static_cast<size_t>(N + P + 1)) F.U.U.resize(static_cast<size_t>(N + P + 1));
+  CheckForm(F, false, "ApproximateRationalCurve");
+  // The range the file gave (a custom range is read back a margin inside its fields).
+  double A = ACurve.MinT(), B = ACurve.MaxT();
+  if (ACurve.KnotType() == ktCustom) {
+    A = std::max(F.U.U[static_cast<size_t>(P)], ACurve.CustomMinT());
+    B = std::min(F.U.U[static_cast<size_t>(N)], ACurve.CustomMaxT());
+  }
+  if (!(A < B)) throw Exception("ApproximateRationalCurve - The rational curve's parameter range is empty");
   // The fit starts from the form's own interior knots, clamped over its parameter range.
   TKnots KU = ClampedKnots(P, F.U.U, A, B), KV;
   std::vector<TXYZ> Net;
@@ -327,8 +356,9 @@ TRationalApproximation ApproximateRationalSurface(TBSplineSurface& ASurface, dou
   const int PU = ASurface.OrderU() - 1, PV = ASurface.OrderV() - 1;
   F.U = TKnots{PU, Full->KnotsU()};
   F.V = TKnots{PV, Full->KnotsV()};
-  F.U.U.resize(static_cast<size_t>(NU + PU + 1));
-  F.V.U.resize(static_cast<size_t>(NV + PV + 1));
+  if (F.U.U.size() > static_cast<size_t>(NU + PU + 1)) F.U.U.resize(static_cast<size_t>(NU + PU + 1));
+  if (F.V.U.size() > static_cast<size_t>(NV + PV + 1)) F.V.U.resize(static_cast<size_t>(NV + PV + 1));
+  CheckForm(F, true, "ApproximateRationalSurface");
   double U0 = ASurface.MinU(), U1 = ASurface.MaxU(), V0 = ASurface.MinV(), V1 = ASurface.MaxV();
   if (ASurface.KnotType() == ktCustom) {
     U0 = std::max(F.U.U[static_cast<size_t>(PU)], ASurface.CustomMinU());
@@ -336,6 +366,8 @@ TRationalApproximation ApproximateRationalSurface(TBSplineSurface& ASurface, dou
     V0 = std::max(F.V.U[static_cast<size_t>(PV)], ASurface.CustomMinV());
     V1 = std::min(F.V.U[static_cast<size_t>(NV)], ASurface.CustomMaxV());
   }
+  if (!(U0 < U1 && V0 < V1))
+    throw Exception("ApproximateRationalSurface - The rational surface's parameter range is empty");
   TKnots KU = ClampedKnots(PU, F.U.U, U0, U1), KV = ClampedKnots(PV, F.V.U, V0, V1);
   std::vector<TXYZ> Net;
   const TRationalApproximation Result = Approximate(F, ATolerance, true, KU, KV, Net);

@@ -718,6 +718,10 @@ TEST_F(ACISTest, BadFilesFailWithTheRecordAndLineAndLoseNothing) {
                                      "\"thing\" at line 5"},
       {"intcurve-curve $-1 { exactcur nubs 4000 open 1 0 1 } #",
        "TACISBSplineCurve.Parse - The degree 4000 cannot be used, in record 1 \"intcurve-curve\" at line 5"},
+      // A weight of 0 and too few points for the knots: the rational form is not evaluated.
+      {"intcurve-curve $-1 { exactcur nurbs 2 open 2 0 2 1 2 0 0 0 1 1 1 2 0 1 1 } #",
+       "ApproximateRationalCurve - The rational form's knots, control points and weights do not fit one another, in "
+       "record 1 \"intcurve-curve\" at line 5"},
       {"spline-surface $-1 { exactsur nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 } #",
        "TACISBSplineSurface.Parse - The surface of 2 x 2 control points is not in the record, in record 1 "
        "\"spline-surface\" at line 5"},
