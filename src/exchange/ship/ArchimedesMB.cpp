@@ -31,9 +31,9 @@ bool IntegerOf(const std::string& AText, int& AValue, const std::string& ATag, c
   return true;
 }
 
-class TReader {
+class TArchimedesMBReader {
 public:
-  TReader(TArchimedesMB& AHull, TSXMLReader& AXml) : FHull(AHull), FXml(AXml) {}
+  TArchimedesMBReader(TArchimedesMB& AHull, TSXMLReader& AXml) : FHull(AHull), FXml(AXml) {}
 
   void Run() {
     while (TSXMLTag* Tag = FXml.ReadTag()) Read(*Tag);
@@ -139,12 +139,12 @@ private:
 
 void TArchimedesMB::LoadFromFile(const std::string& AFileName) {
   TSXMLReader Xml(AFileName);
-  archimedes_io::TReader(*this, Xml).Run();
+  archimedes_io::TArchimedesMBReader(*this, Xml).Run();
 }
 
 void TArchimedesMB::LoadFromStream(std::istream& AStream) {
   TSXMLReader Xml(AStream);
-  archimedes_io::TReader(*this, Xml).Run();
+  archimedes_io::TArchimedesMBReader(*this, Xml).Run();
 }
 
 } // namespace hulvane
