@@ -56,7 +56,8 @@ TCurvatureProfile CurvatureProfile(const TBSpline& ALine) {
   }
   const int M = L.Count();
   Result.K.assign(M, 0.0);
-  for (int J = 1; J + 1 < M; ++J) Result.K[J] = TurnMagnitude(PointVectorAt(L, J - 1), PointVectorAt(L, J), PointVectorAt(L, J + 1));
+  for (int J = 1; J + 1 < M; ++J)
+    Result.K[J] = TurnMagnitude(PointVectorAt(L, J - 1), PointVectorAt(L, J), PointVectorAt(L, J + 1));
   double Largest = -1e33, Sum = 0;
   for (int J = 0; J < M; ++J) {
     Sum += Result.K[J];
@@ -124,7 +125,8 @@ bool LongestRunPlane(const TPolyline& L, int AFirst, int ALast, int BLast, doubl
       }
     }
   if (KeptA < 0) return false;
-  Plane.Normal = vecmath::Unit(vecmath::Cross({1, 0, 0}, vecmath::Sub(PointVectorAt(L, KeptB), PointVectorAt(L, KeptA))));
+  Plane.Normal =
+      vecmath::Unit(vecmath::Cross({1, 0, 0}, vecmath::Sub(PointVectorAt(L, KeptB), PointVectorAt(L, KeptA))));
   Plane.Offset = vecmath::Dot(Plane.Normal, PointVectorAt(L, KeptA));
   return true;
 }
