@@ -3,8 +3,12 @@
 # therefore be unique within a target. The batch files name their sources by paths relative to
 # themselves (CMake's own unity files use absolute ones), so that every checkout of the project
 # gives the same files and the compiler cache finds their objects again.
+# Larger batches parse the common headers fewer times: 24 sources a batch compile the whole tree in
+# about a third less time than 8 (a library's 32 sources in 40 s instead of 63), at about 1 GB of
+# memory for the largest; a change recompiles its whole batch, so a developer who rebuilds often
+# may prefer a smaller size (-DHULVANE_BATCH_SIZE=8).
 #   hulvane_batched_sources(<out-var> <target> <sources...>)
-set(HULVANE_BATCH_SIZE 8)
+set(HULVANE_BATCH_SIZE 24 CACHE STRING "Sources compiled together in one batch (unity build)")
 function(hulvane_batched_sources OUT NAME)
   set(_srcs ${ARGN})
   if(NOT HULVANE_UNITY)

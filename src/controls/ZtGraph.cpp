@@ -42,7 +42,7 @@ struct TGraphSeriesRecord {
   int32_t Tag = 0;
   TColor Color = clBlack;
   int32_t LineWidth = 0;
-  TPointType PointType = ptNone;
+  TPointType PointType = ptNoMarker;
   std::vector<TZtGraphFloatPoint> Points;
 };
 
@@ -90,7 +90,7 @@ void GraphReadSeriesRecord(TGraphLineReader& reader, TGraphSeriesRecord& record)
   record.Color = GraphReadInteger(reader);
   record.LineWidth = GraphReadInteger(reader);
   const int32_t pointType = GraphReadInteger(reader);
-  if (pointType < ptNone || pointType > ptPlus) reader.Fail(Format("invalid point type %d", pointType));
+  if (pointType < ptNoMarker || pointType > ptPlus) reader.Fail(Format("invalid point type %d", pointType));
   record.PointType = static_cast<TPointType>(pointType);
   const int32_t count = GraphReadInteger(reader);
   if (count < 0) reader.Fail(Format("invalid number of points %d", count));
@@ -182,7 +182,7 @@ TGraphXmlSeries GraphReadXmlSeries(TSXMLReader& xml, const TSXMLTag& start) {
   }
   if (start.Contains("Marker")) {
     const int32_t marker = GraphXmlInteger(start, "Marker");
-    if (marker < ptNone || marker > ptPlus) throw EReadError(Format("Series attribute Marker: invalid value %d", marker));
+    if (marker < ptNoMarker || marker > ptPlus) throw EReadError(Format("Series attribute Marker: invalid value %d", marker));
     s.HasMarker = true;
     s.Record.PointType = static_cast<TPointType>(marker);
   }
@@ -546,7 +546,7 @@ void TZtSeries::WriteToXML(TSXMLWriter& Xml) const {
   if (FTag != 0) add("Tag", Format("%d", FTag));
   add("Color", ColorToString(FColor));
   if (FLineWidth > 0) add("LineWidth", Format("%d", FLineWidth));
-  if (FPointType != ptNone) add("Marker", Format("%d", static_cast<int>(FPointType)));
+  if (FPointType != ptNoMarker) add("Marker", Format("%d", static_cast<int>(FPointType)));
   if (FLineType != psSolid) add("LineType", Format("%d", static_cast<int>(FLineType)));
   Xml.BeginTag("Series", pairs);
   for (const auto& p : FPoints) Xml.WriteTag("DataPoint", {"X", FloatToStr(p->X()), "Y", FloatToStr(p->Y())});

@@ -51,7 +51,7 @@ struct TSeriesQueryResult {
   std::string Name = "?notfound?";
 };
 
-enum TPointType : uint8_t { ptNone, ptCircle, ptSquare, ptTriangle, ptCross, ptSmallCross, ptPlus };
+enum TPointType : uint8_t { ptNoMarker, ptCircle, ptSquare, ptTriangle, ptCross, ptSmallCross, ptPlus };
 enum TTickMode : uint8_t { tmLoose, tmTight };
 enum TZtGraphMouseMode : uint8_t { lgmUser, lgmQueryValue, lgmPan, lgmZoom, lgmModify };
 
@@ -161,7 +161,7 @@ private:
   std::vector<std::unique_ptr<TZtDataPoint>> FPoints;
   std::string FName = "ASeries";
   TColor FColor = clBlack;
-  TPointType FPointType = ptNone;
+  TPointType FPointType = ptNoMarker;
   TPenStyle FLineType = psSolid;
   TZtSeriesList* FSeriesList = nullptr;
   int32_t FTag = 0;

@@ -33,12 +33,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-[[noreturn]] void ListIndexError(int Index) {
-  char Text[64];
-  std::snprintf(Text, sizeof Text, "List index out of bounds (%d)", Index);
-  throw EListError(Text);
-}
-
 using vecmath::Vec;
 
 std::array<TMVector, 8> Corners(const TMaxMin& B) { return MaxMinCorners(B); }

@@ -69,4 +69,8 @@ std::string ErrorBoxCaption(const std::string& title) { return title.substr(0, 6
 
 std::string ErrorBoxText(const std::exception& error) { return ExceptionErrorText(error).substr(0, 256) + "."; }
 
+void ListIndexError(long long Index) {
+  throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
 } // namespace hulvane

@@ -20,6 +20,9 @@ public:
   using Exception::Exception;
 };
 
+// Raises EListError "List index out of bounds (Index)".
+[[noreturn]] void ListIndexError(long long Index);
+
 // The failure of the last file creation, write or read (from errno) as an "I/O Result <code>"
 // message with the codes the error box knows: NotFoundCode for a missing file or folder (3 path
 // not found, 2 file not found), 5 access denied, 101 disk full.

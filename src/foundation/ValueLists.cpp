@@ -1,6 +1,7 @@
 #include "foundation/ValueLists.h"
 
 #include "foundation/Exception.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 
 #include <algorithm>
@@ -28,10 +29,6 @@ bool RangeExceedsBound(double Start, double End, double Step) {
   if (!(d > 0))
     return false;
   return !(d < 2147483647.0) || RoundToInteger(static_cast<float>(d)) > MaxExpandedValues;
-}
-
-[[noreturn]] void ListIndexError(int64_t Index) {
-  throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
 // The value-list syntax: every parenthesised range is taken first, from the left; the single

@@ -3,15 +3,12 @@
 #include <string>
 
 #include "foundation/Exception.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtMaths.h"
 
 namespace hulvane {
 
 namespace {
-
-[[noreturn]] void ListIndexError(int Index) {
-  throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
-}
 
 template <typename T> void CheckIndex(const std::vector<T>& List, int Index) {
   if (Index < 0 || Index >= static_cast<int>(List.size())) ListIndexError(Index);

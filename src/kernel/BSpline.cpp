@@ -48,10 +48,6 @@ double FieldOfEffectiveBound(double Effective, double Margin) {
   return Field;
 }
 
-double At(std::span<const double> K, int Index) {
-  return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
-}
-
 [[noreturn]] void OutsideKnotVector() {
   throw Exception("BSpline.FindSpan - Knot Value outside the range of the Knot Vector");
 }
@@ -91,7 +87,7 @@ std::string KnotVectorText(std::span<const double> K, int Count) {
   std::string Result = "[";
   for (int j = 0; j < Count; ++j) {
     if (j > 0) Result += ' ';
-    Result += FormatWithDecimalPoint("%0.10g", At(K, j));
+    Result += FormatWithDecimalPoint("%0.10g", KnotAt(K, j));
   }
   return Result + "]";
 }
@@ -120,6 +116,10 @@ bool KnotTypeFromText(std::string_view AText, TKnotType& AType) {
       return true;
     }
   return false;
+}
+
+double KnotAt(std::span<const double> Knots, int Index) {
+  return Index >= 0 && static_cast<size_t>(Index) < Knots.size() ? Knots[static_cast<size_t>(Index)] : 0.0;
 }
 
 bool IsValidKnotVector(int NumPoints, int Order, std::span<const double> Knots, double MinT, double MaxT) {
@@ -406,7 +406,7 @@ void TBSpline::Clear() {
   TPolyline::Clear();
 }
 
-double TBSpline::Knot(int Index) const { return At(FKnot, Index); }
+double TBSpline::Knot(int Index) const { return KnotAt(FKnot, Index); }
 
 void TBSpline::SetKnot(int Index, double Value) {
   if (Index < 0) throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
@@ -449,9 +449,9 @@ double TBSpline::RangeMin(int AOrder, const std::vector<double>& K) const {
   case ktBezier:
   case ktPeriodic:
   case ktNonUniform:
-    return At(K, AOrder - 1);
+    return KnotAt(K, AOrder - 1);
   case ktCustom:
-    return std::max(At(K, AOrder - 1), FCustomMinT + CustomRangeMargin);
+    return std::max(KnotAt(K, AOrder - 1), FCustomMinT + CustomRangeMargin);
   }
   throw Exception("Undefinied Parameter range for BSpline");
 }
@@ -462,9 +462,9 @@ double TBSpline::RangeMax(int, const std::vector<double>& K) const {
   case ktBezier:
   case ktPeriodic:
   case ktNonUniform:
-    return At(K, Count());
+    return KnotAt(K, Count());
   case ktCustom:
-    return std::min(FCustomMaxT - CustomRangeMargin, At(K, Count()));
+    return std::min(FCustomMaxT - CustomRangeMargin, KnotAt(K, Count()));
   }
   throw Exception("Undefinied Parameter range for BSpline");
 }

@@ -76,6 +76,8 @@ private:
   std::vector<TKnot> FList;
 };
 
+// Knots[Index], or 0 for an index outside the array.
+double KnotAt(std::span<const double> Knots, int Index);
 // True when the range [MinT, MaxT] lies in Knots[Order - 1]..Knots[NumPoints] (within 1e-9), is
 // longer than 1e-4, and Knots[0..NumPoints + Order - 1] do not decrease.
 bool IsValidKnotVector(int NumPoints, int Order, std::span<const double> Knots, double MinT, double MaxT);

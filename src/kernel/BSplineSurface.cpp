@@ -19,10 +19,6 @@ namespace {
 // Orders read from a file beyond this are taken as corrupt.
 constexpr double MaxSurfaceFileOrder = 100000;
 
-double At(const std::vector<double>& K, int Index) {
-  return Index >= 0 && static_cast<size_t>(Index) < K.size() ? K[static_cast<size_t>(Index)] : 0.0;
-}
-
 void Grow(std::vector<double>& K, int Count) {
   if (Count > 0 && K.size() < static_cast<size_t>(Count)) K.resize(static_cast<size_t>(Count), 0.0);
 }
@@ -38,13 +34,13 @@ void StoreKnot(std::vector<double>& K, int Index, double Value) {
 // within the custom range for custom knots.
 double RangeStart(TKnotType Type, const std::vector<double>& K, int Order, double CustomMin) {
   if (Type > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
-  const double Knot = At(K, Order - 1);
+  const double Knot = KnotAt(K, Order - 1);
   return Type == ktCustom ? std::max(CustomMin, Knot) : Knot;
 }
 
 double RangeEnd(TKnotType Type, const std::vector<double>& K, int N, double CustomMax) {
   if (Type > ktCustom) throw Exception("Undefinied Parameter range for BSpline Surface");
-  const double Knot = At(K, N);
+  const double Knot = KnotAt(K, N);
   return Type == ktCustom ? std::min(CustomMax, Knot) : Knot;
 }
 
@@ -74,16 +70,16 @@ void WholeBasis(const std::vector<double>& K, int N, int k, double u, std::vecto
   const int Total = N + k;
   std::vector<double> B(static_cast<size_t>(Total), 0.0);
   for (int j = 1; j < Total; ++j)
-    if (At(K, j - 1) <= u && u < At(K, j)) B[static_cast<size_t>(j - 1)] = 1;
+    if (KnotAt(K, j - 1) <= u && u < KnotAt(K, j)) B[static_cast<size_t>(j - 1)] = 1;
   for (int d = 2; d <= k; ++d)
     for (int i = 0; i < Total - d; ++i) {
       double Value = 0;
       const double B0 = B[static_cast<size_t>(i)], B1 = B[static_cast<size_t>(i + 1)];
-      if (B0 != 0) Value += (u - At(K, i)) * B0 / (At(K, i + d - 1) - At(K, i));
-      if (B1 != 0) Value += (At(K, i + d) - u) * B1 / (At(K, i + d) - At(K, i + 1));
+      if (B0 != 0) Value += (u - KnotAt(K, i)) * B0 / (KnotAt(K, i + d - 1) - KnotAt(K, i));
+      if (B1 != 0) Value += (KnotAt(K, i + d) - u) * B1 / (KnotAt(K, i + d) - KnotAt(K, i + 1));
       B[static_cast<size_t>(i)] = Value;
     }
-  if (u == At(K, Total - 1)) B[static_cast<size_t>(N - 1)] = 1;
+  if (u == KnotAt(K, Total - 1)) B[static_cast<size_t>(N - 1)] = 1;
   std::copy(B.begin(), B.begin() + N, Basis.begin());
 }
 
@@ -144,9 +140,9 @@ void TBSplineSurface::SetCustomRangeV(double AMin, double AMax) {
   FCustomMaxV = AMax;
 }
 
-double TBSplineSurface::KnotU(int Index) const { return At(FKnotU, Index); }
+double TBSplineSurface::KnotU(int Index) const { return KnotAt(FKnotU, Index); }
 
-double TBSplineSurface::KnotV(int Index) const { return At(FKnotV, Index); }
+double TBSplineSurface::KnotV(int Index) const { return KnotAt(FKnotV, Index); }
 
 void TBSplineSurface::SetKnotU(int Index, double Value) {
   StoreKnot(FKnotU, Index, Value);

@@ -15,10 +15,6 @@ namespace hulvane {
 
 namespace {
 
-[[noreturn]] void IndexError(int Index) {
-  throw EListError(Format("List index out of bounds (%d)", Index));
-}
-
 double LastCoordinate(const TPolyline* P, TCoordComponent Coord) {
   if (P->Count() == 0) return Coord == ccX ? P->X() : 0;
   return P->Last()->GetCoord(Coord);
@@ -32,7 +28,7 @@ double LastCoordinate(const TPolyline* P, TCoordComponent Coord) {
 TPolylineList::~TPolylineList() { Clear(); }
 
 TPolyline* TPolylineList::GetPolyline(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FList[Index].get();
 }
 
@@ -42,7 +38,7 @@ void TPolylineList::Add(std::unique_ptr<TPolyline> APolyline) {
 
 void TPolylineList::Insert(int Index, std::unique_ptr<TPolyline> APolyline) {
   if (!APolyline) return;
-  if (Index < 0 || Index > Count()) IndexError(Index);
+  if (Index < 0 || Index > Count()) ListIndexError(Index);
   FList.insert(FList.begin() + Index, std::move(APolyline));
 }
 
@@ -55,7 +51,7 @@ void TPolylineList::DeleteWhere(const std::function<bool(const TPolyline*)>& Doo
 }
 
 std::unique_ptr<TPolyline> TPolylineList::Remove(int Index) {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   auto Result = std::move(FList[Index]);
   FList.erase(FList.begin() + Index);
   return Result;
@@ -383,7 +379,7 @@ TBSplineIterator TBSplineList::GetEnumerator() const { return TBSplineIterator(*
 // Reference lists and iterators
 
 TBSpline* TBSplines::GetBSpline(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FList[Index];
 }
 
@@ -397,7 +393,7 @@ void TBSplines::Delete(const TBSpline* ABSpline) {
 TBSplineIterator TBSplines::GetEnumerator() const { return TBSplineIterator(*this); }
 
 TCurve* TCurves::GetCurve(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FList[Index];
 }
 

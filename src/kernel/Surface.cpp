@@ -12,6 +12,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/InOutError.h"
 #include "foundation/ZtWinTools.h"
 #include "kernel/Curve.h"
 #include "kernel/PolygonList.h"
@@ -21,10 +22,6 @@
 namespace hulvane {
 
 namespace {
-
-[[noreturn]] void IndexError(long long Index) {
-  throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
-}
 
 // The point that a lazily created entry would be.
 const TRPoint& DefaultPoint() {
@@ -48,7 +45,7 @@ bool ReadCount(const std::string& Line, int& Value) {
 // TLineSurfaceIntersections
 
 TLineSurfaceIntersection* TLineSurfaceIntersections::GetIntersection(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FList[static_cast<size_t>(Index)].get();
 }
 
@@ -337,7 +334,7 @@ void TMesh::DefineSurface(int ANumU, int ANumV) {
 
 int TMesh::GridIndex(int I, int J) const {
   const long long Index = static_cast<long long>(I) + static_cast<long long>(J) * FNumU;
-  if (Index < 0) IndexError(Index);
+  if (Index < 0) ListIndexError(Index);
   if (I < 0 || I >= FNumU || J < 0 || J >= FNumV)
     throw Exception(Format("TMesh.GetPoint - Point (%d, %d) lies outside the mesh of %d x %d points", I, J, FNumU, FNumV));
   return static_cast<int>(Index);
@@ -345,7 +342,7 @@ int TMesh::GridIndex(int I, int J) const {
 
 TRPoint* TMesh::GetIPoint(int Index) {
   const long long Limit = std::max<long long>(static_cast<long long>(FNumU) * FNumV, Count());
-  if (Index < 0 || Index >= Limit) IndexError(Index);
+  if (Index < 0 || Index >= Limit) ListIndexError(Index);
   if (static_cast<size_t>(Index) >= FList.capacity()) {
     // Room for up to as many points as NewPoint makes at once (and at least a doubling), so that a
     // net filled point by point does not reallocate its list every few rows.

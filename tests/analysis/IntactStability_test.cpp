@@ -28,7 +28,7 @@
 namespace hulvane {
 namespace {
 
-constexpr double Deg = M_PI / 180;
+constexpr double Degree = M_PI / 180;
 
 // The rows of a grid's copy text, split into cells.
 std::vector<std::vector<std::string>> CopyRows(const TZtGridBase& Grid) {
@@ -110,7 +110,7 @@ TEST_F(IntactStabilityBlock, GZCurveFollowsTheWallSidedFormulaAndIsZeroUpright) 
     EXPECT_NEAR(Data->GetHydrostatics(0).GZLever, 0, 1e-6) << "symmetric block upright, KG " << KG;
     for (int I = 1; I < Data->Count(); ++I) {
       const THydrostaticsSummary S = Data->GetHydrostatics(I);
-      EXPECT_NEAR(S.GZLever, WallSidedGZ(4, 1.5, KG, S.Heel), 2e-4) << "KG " << KG << " heel " << S.Heel / Deg;
+      EXPECT_NEAR(S.GZLever, WallSidedGZ(4, 1.5, KG, S.Heel), 2e-4) << "KG " << KG << " heel " << S.Heel / Degree;
       EXPECT_NEAR(S.Displacement, 12 * 4 * 1.5 * 1.025, 1e-3);
     }
   }
@@ -121,7 +121,7 @@ TEST_F(IntactStabilityBlock, GZCurveFollowsTheWallSidedFormulaAndIsZeroUpright) 
   ASSERT_EQ(Rows.size(), 7u);
   ASSERT_GE(Rows[0].size(), 3u);
   EXPECT_NE(Rows[0][1].find("GZ"), std::string::npos) << Rows[0][1];
-  EXPECT_NEAR(std::stod(Rows[3][1]), WallSidedGZ(4, 1.5, 2.2, 10 * Deg), 1e-3);
+  EXPECT_NEAR(std::stod(Rows[3][1]), WallSidedGZ(4, 1.5, 2.2, 10 * Degree), 1e-3);
   TZtGraphModel Graph;
   Calc.PlotGZ(Graph);
   EXPECT_EQ(Graph.Series().Count(), 2);
@@ -430,7 +430,7 @@ TEST_F(IntactStabilityBlock, DeletedDamageCaseLeavesTheBlockAndTheCalculationInt
   EXPECT_EQ(Unbound.str().find("DamageCase="), std::string::npos) << Unbound.str();
   Calc.UpdateInitialCondition();
   Calc.CalculateGZCurve();
-  EXPECT_NEAR(Calc.GZData()->GetHydrostatics(5).GZLever, WallSidedGZ(4, 1.5, 1.5, 10 * Deg), 2e-4);
+  EXPECT_NEAR(Calc.GZData()->GetHydrostatics(5).GZLever, WallSidedGZ(4, 1.5, 1.5, 10 * Degree), 2e-4);
 }
 
 TEST_F(IntactStabilityBlock, EarlierLayoutEndsAfterTheDamageLineWithDefaultFlags) {
@@ -570,7 +570,7 @@ TEST_F(IntactStabilityDamage, DamagedBlockSinksAndHeelsAsTheLostBuoyancyOfItsCom
     for (int I = 0; I < Data->Count(); ++I) {
       const THydrostaticsSummary S = Data->GetHydrostatics(I);
       EXPECT_NEAR(S.GZLever * S.Displacement, W * WallSidedGZ(4, TDamaged, C.KG, S.Heel), 3e-4 * W)
-          << What << ", heel " << S.Heel / Deg;
+          << What << ", heel " << S.Heel / Degree;
     }
     EXPECT_NEAR(Data->GetHydrostatics(0).GZLever, 0, 1e-5) << What;
     Doc.Delete(Case);
@@ -631,7 +631,7 @@ TEST_F(IntactStabilityDamage, WithItsDamageCaseDeletedTheNextCalculationIsIntact
   Calc.GZAnglesText() = "0, 10, 20";
   Calc.CalculateGZCurve();
   EXPECT_NEAR(Calc.Displayed().Draught, 1.0, 2e-3);
-  EXPECT_NEAR(Calc.GZData()->GetHydrostatics(1).GZLever, WallSidedGZ(4, 1.0, 1.0, 10 * Deg), 2e-4);
+  EXPECT_NEAR(Calc.GZData()->GetHydrostatics(1).GZLever, WallSidedGZ(4, 1.0, 1.0, 10 * Degree), 2e-4);
   Calc.UpdateInitialCondition();
   EXPECT_EQ(Calc.DamageCondition(), nullptr);
   EXPECT_NEAR(Calc.Displayed().Displacement, 12 * 4 * 1.0 * 1.025, 1e-3);
@@ -702,7 +702,7 @@ TEST_F(IntactStabilityCylinder, LeversAreTheMetacentricHeightTimesSineOverEveryD
     for (int I = 0; I < Data.Count(); ++I) {
       const THydrostaticsSummary S = Data.GetHydrostatics(I);
       EXPECT_NEAR(S.GZLever, (R - C.KG) * std::sin(S.Heel), 4e-3)
-          << "draught " << C.Draught << " KG " << C.KG << " heel " << S.Heel / Deg;
+          << "draught " << C.Draught << " KG " << C.KG << " heel " << S.Heel / Degree;
     }
   }
 }

@@ -13,12 +13,9 @@
 namespace hulvane {
 namespace {
 
+using testing::ExpectCloseVector;
 using testing::MakePolyline;
 using testing::RecordingGraphics;
-
-void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
-  testing::ExpectNearVector(Actual, Expected, Tolerance);
-}
 
 // A circle of radius R in the plane Z = 0 as a plain curve (not a polyline or B-spline):
 // parameter t from 0 to 2 pi.
@@ -68,12 +65,12 @@ TEST(CurveAnalysisSliders, FactorsMapBackToPositions) {
 TEST(CurveAnalysis, TurnOfARightAngle) {
   TMVector N;
   TurnNormal({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, N);
-  ExpectVector(N, {std::sqrt(0.5), -std::sqrt(0.5), 0});
+  ExpectCloseVector(N, {std::sqrt(0.5), -std::sqrt(0.5), 0});
   EXPECT_NEAR(TurnMagnitude({0, 0, 0}, {1, 0, 0}, {1, 1, 0}), std::sqrt(2.0), 1e-12);
   // A straight run is no turn at all (not a square root of a rounding error below zero).
   EXPECT_EQ(TurnMagnitude({0, 0, 0}, {0.1, 0.1, 0.1}, {0.3, 0.3, 0.3}), 0);
   TurnNormal({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, N);
-  ExpectVector(N, {0, 0, 0});
+  ExpectCloseVector(N, {0, 0, 0});
 }
 
 TEST(CurveAnalysis, ModelSizeIsTheSecondLargestExtent) {
@@ -109,12 +106,12 @@ TEST(CurveAnalysis, PolylineCornerTuftHasLengthRootTwoAwayFromTheInside) {
   TCurveAnalysis A(Line.get()); // created from derivatives: a polyline has none
   A.SetAbsolute(true);          // analyses again as Analyse does: by turning
   ASSERT_EQ(A.Count(), 3);
-  ExpectVector(A.First()->Vector, {0, 0, 0});
-  ExpectVector(A.Last()->Vector, {0, 0, 0});
+  ExpectCloseVector(A.First()->Vector, {0, 0, 0});
+  ExpectCloseVector(A.Last()->Vector, {0, 0, 0});
   const TPointDerivative& Corner = *A.GetPoint(1);
   EXPECT_NEAR(Corner.Curvature, std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(VectorLength(Corner.Vector), std::sqrt(2.0), 1e-12);
-  ExpectVector(Corner.Vector, {1, -1, 0});
+  ExpectCloseVector(Corner.Vector, {1, -1, 0});
   // Scaled by the model size: 6 x the second largest extent (1).
   A.SetAbsolute(false);
   EXPECT_NEAR(VectorLength(A.GetPoint(1)->Vector), std::sqrt(2.0) * 6, 1e-12);
@@ -126,7 +123,7 @@ TEST(CurveAnalysis, StraightPolylineHasZeroTuftsAndCoincidentPointsAreDropped) {
   A.Analyse(Line.get());
   ASSERT_EQ(A.Count(), 4);
   for (int i = 0; i < A.Count(); ++i) {
-    ExpectVector(A.GetPoint(i)->Vector, {0, 0, 0});
+    ExpectCloseVector(A.GetPoint(i)->Vector, {0, 0, 0});
     EXPECT_FALSE(std::isnan(A.GetPoint(i)->Curvature));
   }
   EXPECT_EQ(Line->Count(), 5); // the curve itself is left alone
@@ -155,7 +152,7 @@ TEST(CurveAnalysis, DerivativeAnalysisOfACircle) {
     const TPointDerivative& P = *A.GetPoint(i);
     EXPECT_NEAR(P.Curvature, 0.5, 1e-12);
     // The tuft points outwards, away from the centre.
-    ExpectVector(P.Vector, VectorScale(NormaliseVector(P.Point), 0.5), 1e-12);
+    ExpectCloseVector(P.Vector, VectorScale(NormaliseVector(P.Point), 0.5), 1e-12);
     EXPECT_FALSE(P.Discontinuity);
   }
 }
@@ -235,12 +232,12 @@ TEST(CurveAnalysis, DrawScalesTuftsAndConnectingLine) {
   RecordingGraphics View;
   A.Draw(View, true, 2.0);
   ASSERT_EQ(View.Count(RecordingGraphics::kLine), 4);
-  ExpectVector(View.Items[1].Points[1], {3, -2, 0});
+  ExpectCloseVector(View.Items[1].Points[1], {3, -2, 0});
   ASSERT_EQ(View.Count(RecordingGraphics::kStrip), 1);
   const auto& Strip = View.Items[4].Points;
   ASSERT_EQ(Strip.size(), 4u);
-  ExpectVector(Strip[1], {3, -2, 0});
-  ExpectVector(Strip[2], {3, 3, 0});
+  ExpectCloseVector(Strip[1], {3, -2, 0});
+  ExpectCloseVector(Strip[2], {3, 3, 0});
 
   // The options pick the scale of the analysis plane (a waterline here).
   TCurvatureDrawOptions Options;
@@ -249,7 +246,7 @@ TEST(CurveAnalysis, DrawScalesTuftsAndConnectingLine) {
   RecordingGraphics Scaled;
   A.Draw(Scaled, Options);
   EXPECT_EQ(Scaled.Count(RecordingGraphics::kStrip), 0);
-  ExpectVector(Scaled.Items[1].Points[1], {4, -3, 0});
+  ExpectCloseVector(Scaled.Items[1].Points[1], {4, -3, 0});
 }
 
 TEST(CurveAnalysis, AssignAndCopyTakeThePoints) {
@@ -259,7 +256,7 @@ TEST(CurveAnalysis, AssignAndCopyTakeThePoints) {
   A.GetPoint(2)->Discontinuity = true;
   const auto Copy = A.Copy();
   ASSERT_EQ(Copy->Count(), 3);
-  ExpectVector(Copy->GetPoint(1)->Vector, A.GetPoint(1)->Vector, 0);
+  ExpectCloseVector(Copy->GetPoint(1)->Vector, A.GetPoint(1)->Vector, 0);
   EXPECT_TRUE(Copy->GetPoint(2)->Discontinuity);
   EXPECT_EQ(Copy->Curve(), nullptr);
   A.Assign(A);
@@ -284,17 +281,17 @@ TEST(CurveAnalysis, MeshPointNormalsAndTangentsFromNeighbours) {
   MeshPointNormal(Mesh, 1, 1, N);
   MeshPointTangentU(Mesh, 1, 1, U);
   MeshPointTangentV(Mesh, 1, 1, V);
-  ExpectVector(U, {1, 0, 0});
-  ExpectVector(V, {0, 1, 0});
-  ExpectVector(N, {0, 0, 1});
+  ExpectCloseVector(U, {1, 0, 0});
+  ExpectCloseVector(V, {0, 1, 0});
+  ExpectCloseVector(N, {0, 0, 1});
   // At the edge the point itself stands in for the missing neighbour.
   MeshPointNormal(Mesh, 0, 0, N);
   MeshPointTangentU(Mesh, 0, 0, U);
   const double H = std::sqrt(0.5);
-  ExpectVector(U, {H, 0, -H});
-  ExpectVector(N, {H, 0, H});
+  ExpectCloseVector(U, {H, 0, -H});
+  ExpectCloseVector(N, {H, 0, H});
   MeshPointTangentU(Mesh, 2, 2, U);
-  ExpectVector(U, {H, 0, H});
+  ExpectCloseVector(U, {H, 0, H});
 }
 
 } // namespace

@@ -33,6 +33,11 @@ inline void ExpectNearVector(const TMVector& Actual, const TMVector& Expected, d
   EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
 }
 
+// The same check with the looser default that computed curve and plane quantities need.
+inline void ExpectCloseVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
+  ExpectNearVector(Actual, Expected, Tolerance);
+}
+
 // The mesh point (I, J) is P within the tolerance; a failure names the point.
 inline void ExpectAt(const TMesh& Mesh, int I, int J, const TMVector& P, double Tolerance = 1e-12) {
   const TMVector Q = Mesh.VectorAt(I, J);

@@ -14,11 +14,8 @@
 namespace hulvane {
 namespace {
 
+using testing::ExpectCloseVector;
 using testing::RecordingGraphics;
-
-void ExpectVector(const TMVector& Actual, const TMVector& Expected, double Tolerance = 1e-9) {
-  testing::ExpectNearVector(Actual, Expected, Tolerance);
-}
 
 const TMaxMin UnitBox = MakeMaxMin(0, 0, 0, 1, 1, 1);
 
@@ -44,12 +41,12 @@ TEST(Plane, WritesGeneralNumbersWithDecimalPoint) {
 TEST(Plane, SettingThePlaneOrientsItButSettingTheNormalDoesNot) {
   TPlane Plane;
   Plane.SetPlane({{0, 0, -1}, -2});
-  ExpectVector(Plane.Normal(), {0, 0, 1});
+  ExpectCloseVector(Plane.Normal(), {0, 0, 1});
   EXPECT_EQ(Plane.Offset(), 2);
   Plane.SetNormal({0, 0, -1});
-  ExpectVector(Plane.Normal(), {0, 0, -1});
+  ExpectCloseVector(Plane.Normal(), {0, 0, -1});
   Plane.Assign(TMPlane{{0, -1, 0}, 4});
-  ExpectVector(Plane.Normal(), {0, -1, 0});
+  ExpectCloseVector(Plane.Normal(), {0, -1, 0});
   EXPECT_EQ(Plane.Offset(), 4);
 }
 
@@ -57,7 +54,7 @@ TEST(Plane, ReadsTwoLinesAndOrientsThePlane) {
   TPlane Plane;
   std::istringstream In("Normal=(0,-1,0)\nOffset=3\n");
   Plane.ReadDataFromFile(In);
-  ExpectVector(Plane.Normal(), {0, 1, 0});
+  ExpectCloseVector(Plane.Normal(), {0, 1, 0});
   EXPECT_EQ(Plane.Offset(), -3);
 }
 
@@ -68,7 +65,7 @@ TEST(Plane, WrittenBlockReadsBack) {
   Source.WriteDataToFile(Block);
   TPlane Copy;
   Copy.ReadDataFromFile(Block);
-  ExpectVector(Copy.Normal(), Source.Normal(), 1e-12);
+  ExpectCloseVector(Copy.Normal(), Source.Normal(), 1e-12);
   EXPECT_DOUBLE_EQ(Copy.Offset(), 1.25);
 }
 
@@ -92,7 +89,7 @@ TEST(Plane, CopyAndTransformHaveAZeroBoxAndAssignKeepsTheBox) {
   EXPECT_EQ(Copy->Size().MaxX, 0);
   // Mirroring in Z gives the plane Z = -2, stored oriented as -(0,0,-1).P = -(2).
   const auto Mirrored = Plane.Transform(MirrorZMatrix);
-  ExpectVector(Mirrored->Normal(), {0, 0, 1});
+  ExpectCloseVector(Mirrored->Normal(), {0, 0, 1});
   EXPECT_NEAR(Mirrored->Offset(), -2, 1e-12);
   EXPECT_EQ(Mirrored->Size().MaxZ, 0);
   TPlane Other;
@@ -112,7 +109,7 @@ TEST(Plane, DrawsClosedOutlineOverItsBox) {
   const auto& Outline = View.Items[0];
   EXPECT_EQ(Outline.What, RecordingGraphics::kStrip);
   ASSERT_EQ(Outline.Points.size(), 5u);
-  ExpectVector(Outline.Points.front(), Outline.Points.back());
+  ExpectCloseVector(Outline.Points.front(), Outline.Points.back());
   for (const auto& P : Outline.Points) EXPECT_NEAR(P.Z, 0.5, 1e-12);
   TMaxMin Drawn;
   for (const auto& P : Outline.Points) Drawn.Add(P);
@@ -154,10 +151,10 @@ TEST(Plane, NormalAndAxesStartAtTheRectangleCentreATenthOfItsSideLong) {
   Plane.DrawNormal(View);
   Plane.DrawAxes(View);
   ASSERT_EQ(View.Count(RecordingGraphics::kVector), 3);
-  ExpectVector(View.Items[0].Points[0], {2, 1, 0});
-  ExpectVector(View.Items[0].Points[1], {2, 1, 0.4});
-  ExpectVector(View.Items[1].Points[1], {2.4, 1, 0});
-  ExpectVector(View.Items[2].Points[1], {2, 1.4, 0});
+  ExpectCloseVector(View.Items[0].Points[0], {2, 1, 0});
+  ExpectCloseVector(View.Items[0].Points[1], {2, 1, 0.4});
+  ExpectCloseVector(View.Items[1].Points[1], {2.4, 1, 0});
+  ExpectCloseVector(View.Items[2].Points[1], {2, 1.4, 0});
 }
 
 TEST(Plane, GridStripsCoverTheRectangle) {
@@ -166,11 +163,11 @@ TEST(Plane, GridStripsCoverTheRectangle) {
   ASSERT_EQ(Strips.size(), 25u);
   for (const auto& Strip : Strips) EXPECT_EQ(Strip.size(), 52u);
   // The first strip starts on the bottom edge; each vertex pair spans one strip's height.
-  ExpectVector(Strips[0][0], {0, 0, 0});
-  ExpectVector(Strips[0][1], {0, 0.04, 0});
-  ExpectVector(Strips[0][51], {2, 0.04, 0});
-  ExpectVector(Strips[24][51], {2, 1, 0});
-  ExpectVector(Strips[12][2], {0.08, 0.48, 0});
+  ExpectCloseVector(Strips[0][0], {0, 0, 0});
+  ExpectCloseVector(Strips[0][1], {0, 0.04, 0});
+  ExpectCloseVector(Strips[0][51], {2, 0.04, 0});
+  ExpectCloseVector(Strips[24][51], {2, 1, 0});
+  ExpectCloseVector(Strips[12][2], {0.08, 0.48, 0});
   EXPECT_TRUE(PlaneQuadStrips(R, 0).empty());
   EXPECT_TRUE(PlaneQuadStrips(R, -3).empty());
 }

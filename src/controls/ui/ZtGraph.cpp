@@ -241,7 +241,7 @@ void TZtGraph::DrawSeries(TZtSeries& Series, QPainter& Canvas, int Scale) {
     // Each segment on its own, so that dash patterns restart at every point.
     for (size_t i = 1; i < pixels.size(); ++i) Canvas.drawLine(GraphQPoint(pixels[i - 1]), GraphQPoint(pixels[i]));
   }
-  if (Series.PointType() == ptNone) return;
+  if (Series.PointType() == ptNoMarker) return;
   Canvas.setPen(GraphPen(Series.Color(), 1));
   const bool lineMarker = Series.PointType() >= ptCross;
   Canvas.setBrush(ToQColor(lineMarker ? FModel.ChartColor() : Series.Color()));

@@ -311,7 +311,7 @@ QWidget* TZtGraphForm::BuildSeriesPage() {
   FSeriesName = new QLineEdit();
   FSeriesColor = new TZtGraphColorBox();
   FPointStyle = new QComboBox();
-  for (int t = ptNone; t <= ptPlus; ++t) FPointStyle->addItem(QString::fromStdString(PointTypeName(static_cast<TPointType>(t))));
+  for (int t = ptNoMarker; t <= ptPlus; ++t) FPointStyle->addItem(QString::fromStdString(PointTypeName(static_cast<TPointType>(t))));
   FLineWidth = new TZtSpinEdit();
   FLineWidth->SetSpinType(spInteger);
   FLineWidth->SetMinValue(0);
@@ -373,7 +373,7 @@ QWidget* TZtGraphForm::BuildSeriesPage() {
 
 void TZtGraphForm::UpdatePointStyleIcons() {
   const TColor color = FSeriesColor->Selected();
-  for (int t = ptNone; t <= ptPlus; ++t) FPointStyle->setItemIcon(t, QIcon(GraphMarkerPicture(static_cast<TPointType>(t), color)));
+  for (int t = ptNoMarker; t <= ptPlus; ++t) FPointStyle->setItemIcon(t, QIcon(GraphMarkerPicture(static_cast<TPointType>(t), color)));
 }
 
 void TZtGraphForm::AssignGraph(TZtGraph* AGraph) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetCurveRepresentation.h"
 #include "foundation/Exception.h"
 
@@ -310,6 +311,10 @@ void TCNPoints::ResetTangents() {
 
 void TCNPoints::ConstrainTangents() {
   for (int I = 0; I < Count(); ++I) GetPoint(I)->ConstrainTangents();
+}
+
+TCNCurve* CurveOf(const TCNPoint* APoint) {
+  return APoint ? dynamic_cast<TCNCurve*>(APoint->Curve()) : nullptr;
 }
 
 } // namespace hulvane

@@ -22,6 +22,7 @@
 
 namespace hulvane {
 
+class TCNCurve;
 class TCNCurveRepresentation;
 class TCNCurveElements;
 class TCNPoint;
@@ -281,6 +282,9 @@ protected:
   std::unique_ptr<TCNTangent> FNextTangent;
   TCNPointState FState = psFree;
 };
+
+// The crossnet curve a point lies on; nullptr without a point, a curve, or for another kind of curve.
+TCNCurve* CurveOf(const TCNPoint* APoint);
 
 // The points of a curve, or a curve's snapshot (a list without curve).
 class TCNPoints : public TCNCurveElements {

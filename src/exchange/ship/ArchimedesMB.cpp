@@ -36,10 +36,10 @@ bool IntegerOf(const std::string& AText, int& AValue, const std::string& ATag, c
   return true;
 }
 
-class TReader {
+class TArchimedesMBReader {
 public:
   // ALastLine: the line the text ends on, named when it was cut short.
-  TReader(TArchimedesMB& AHull, TSXMLReader& AXml, int ALastLine) : FHull(AHull), FXml(AXml), FLastLine(ALastLine) {}
+  TArchimedesMBReader(TArchimedesMB& AHull, TSXMLReader& AXml, int ALastLine) : FHull(AHull), FXml(AXml), FLastLine(ALastLine) {}
 
   // A file that ends inside an appendage, a section or its outermost tag was cut short: what it
   // holds is not all there, and it is refused naming the line it ends on (the cut is at the end).
@@ -185,7 +185,7 @@ void TArchimedesMB::LoadFromStream(std::istream& AStream) {
   auto [Text, LastLine] = archimedes_io::TextAndLastLine(AStream);
   std::istringstream Stream(std::move(Text));
   TSXMLReader Xml(Stream);
-  archimedes_io::TReader(*this, Xml, LastLine).Run();
+  archimedes_io::TArchimedesMBReader(*this, Xml, LastLine).Run();
 }
 
 } // namespace hulvane

@@ -42,9 +42,9 @@ std::vector<std::string> Fields(const std::string& ALine) {
   }
 }
 
-class TReader {
+class TFastShipReader {
 public:
-  explicit TReader(const std::vector<std::string>& ALines) : FLines(ALines) {}
+  explicit TFastShipReader(const std::vector<std::string>& ALines) : FLines(ALines) {}
   int LineNumber() const { return FNext; }
   int LinesLeft() const { return static_cast<int>(FLines.size()) - FNext; }
   const std::string& Next(std::string_view AWhat) {
@@ -117,7 +117,7 @@ double FastShipZSignOfFile(const std::string& ASurfaceFileName) {
 void ReadFastShipSurfaces(const std::vector<std::string>& ALines, double AZSign,
                           const std::function<void(const std::string&, std::unique_ptr<TBSplineSurface>)>& AOnSurface) {
   using namespace fastship_io;
-  TReader Reader(ALines);
+  TFastShipReader Reader(ALines);
   Reader.Next("the title line");
   int Count = 0;
   {

@@ -27,9 +27,9 @@ constexpr int RowCountLine = 13;
 constexpr int MaxOrderWithoutRows = 25;
 
 // Reads the file's lines one after the other, naming the line of every fault.
-class TReader {
+class THullCADReader {
 public:
-  explicit TReader(const std::vector<std::string>& ALines) : FLines(ALines) {}
+  explicit THullCADReader(const std::vector<std::string>& ALines) : FLines(ALines) {}
 
   // The line whose number is ANumber (from 1); raises when the file ends before it.
   const std::string& Line(int ANumber, std::string_view AWhat) const {
@@ -67,7 +67,7 @@ private:
 
 std::unique_ptr<TBSplineSurface> ReadHullCADSurface(const std::vector<std::string>& ALines) {
   using namespace hullcad_io;
-  const TReader Reader(ALines);
+  const THullCADReader Reader(ALines);
   const int Order = Reader.Count(OrderLine, "the order");
   const int Rows = Reader.Count(RowCountLine, "the number of rows");
   // Rows grow as they are read, so that a count the file does not hold costs nothing.

@@ -1735,7 +1735,7 @@ void TCNMonohullGenerator::Draw(IGraphics& View) {
 
 void TCNMonohullGenerator::DrawWithOptions(IGraphics& View, TCNMonohullGeneratorDebugDrawOptions Options,
                                            double AIndicatorLength) {
-  if (Options.Contains(doCurves)) FCurves->Draw(View);
+  if (Options.Contains(doGeneratorCurves)) FCurves->Draw(View);
   if (Options.Contains(doVertices))
     for (int I = 0; I < FManifold->Vertices().Count(); ++I) FManifold->Vertices().GetVertex(I)->Draw(View);
   if (Options.Contains(doEdges) || Options.Contains(doSurfaceTangents)) {

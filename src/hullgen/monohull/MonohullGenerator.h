@@ -54,7 +54,7 @@ enum TCNMonohullGeneratorConstraint : uint8_t {
 using TCNMonohullGeneratorConstraints = TCNSet<TCNMonohullGeneratorConstraint, uint16_t>;
 
 enum TCNMonohullGeneratorDebugDrawOption : uint8_t {
-  doCurves,
+  doGeneratorCurves,
   doVertices,
   doEdges,
   doFaces,

@@ -25,14 +25,14 @@ namespace hulvane {
 namespace {
 
 // Point I of a curve, appending points at the origin up to I when it has fewer.
-TRPoint* At(TPolyline& L, int I) {
+TRPoint* GrownPointAt(TPolyline& L, int I) {
   while (L.Count() <= I)
     L.Add(0, 0, 0);
   return L.GetPoint(I);
 }
 
 void Put(TPolyline& L, int I, double X, double Y, double Z) {
-  TRPoint* P = At(L, I);
+  TRPoint* P = GrownPointAt(L, I);
   P->X = X;
   P->Y = Y;
   P->Z = Z;
@@ -857,7 +857,7 @@ void TCaldrin::CalcAftFlatTangent() {
   Put(F, 3, Av, B / 2 - Rb / 2, 0);
   Put(F, 4, Av, B / 2 - Rb, 0);
   for (int I = 5; I <= 8; ++I) {
-    const TRPoint& M = *At(*FMidSection, 8 - I);
+    const TRPoint& M = *GrownPointAt(*FMidSection, 8 - I);
     Put(F, I, Av, M.Y, M.Z);
   }
 }
@@ -882,7 +882,7 @@ void TCaldrin::CalcDeck() {
   A->Add(Pdf, B / 2, H);
   A->Add(Pdf + (XMax() - Pdf) / 3, B / 2, H);
   A->Add(F.X0, F.Y0, H);
-  const TRPoint& S11 = *At(*FStem, 11);
+  const TRPoint& S11 = *GrownPointAt(*FStem, 11);
   A->Add(S11.X, Rd, S11.Z);
   A->Add(S11.X, Rd / 2, S11.Z);
   for (int C = FFirstBowColumn; C <= FNumColumns - 3; ++C) {
@@ -1027,9 +1027,9 @@ void TCaldrin::CalcBulb() {
   const TP Q3 = Pos(*Q.GetPoint(3));
   Append(*Sp, Q3);
   Sp->Add(Q3.X, Q3.Y, Q3.Z + (Q3.Z - Q.GetPoint(2)->Z));
-  Sp->AddPoint(At(Q, 11));
+  Sp->AddPoint(GrownPointAt(Q, 11));
   for (int R = 7; R <= 10; ++R) {
-    const double Z = At(Q, R)->Z;
+    const double Z = GrownPointAt(Q, R)->Z;
     Put(Q, R, Need(Sp->Fz(Z), "bulb blender", 'Z', Z));
   }
   const double Z3 = Q.GetPoint(3)->Z, Z7 = Q.GetPoint(7)->Z;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double Tolerance = 1e-4;
 
-TMVector At(const TRPoints& L, int I) { return vecmath::Vec(*L.GetPoint(I)); }
+TMVector PointVectorAt(const TRPoints& L, int I) { return vecmath::Vec(*L.GetPoint(I)); }
 
 // The control polygon as a plain polyline (the B-spline itself is left alone).
 std::unique_ptr<TPolyline> ControlPolygon(const TBSpline& ALine) {
@@ -56,7 +56,8 @@ TCurvatureProfile CurvatureProfile(const TBSpline& ALine) {
   }
   const int M = L.Count();
   Result.K.assign(M, 0.0);
-  for (int J = 1; J + 1 < M; ++J) Result.K[J] = TurnMagnitude(At(L, J - 1), At(L, J), At(L, J + 1));
+  for (int J = 1; J + 1 < M; ++J)
+    Result.K[J] = TurnMagnitude(PointVectorAt(L, J - 1), PointVectorAt(L, J), PointVectorAt(L, J + 1));
   double Largest = -1e33, Sum = 0;
   for (int J = 0; J < M; ++J) {
     Sum += Result.K[J];
@@ -124,8 +125,9 @@ bool LongestRunPlane(const TPolyline& L, int AFirst, int ALast, int BLast, doubl
       }
     }
   if (KeptA < 0) return false;
-  Plane.Normal = vecmath::Unit(vecmath::Cross({1, 0, 0}, vecmath::Sub(At(L, KeptB), At(L, KeptA))));
-  Plane.Offset = vecmath::Dot(Plane.Normal, At(L, KeptA));
+  Plane.Normal =
+      vecmath::Unit(vecmath::Cross({1, 0, 0}, vecmath::Sub(PointVectorAt(L, KeptB), PointVectorAt(L, KeptA))));
+  Plane.Offset = vecmath::Dot(Plane.Normal, PointVectorAt(L, KeptA));
   return true;
 }
 
@@ -327,7 +329,7 @@ std::unique_ptr<TPolyline> OffsetInGirthPlane(TBSpline& ALine, const TMVector& D
   RoundPolylineCoordinates(*P);
   const TMVector D = vecmath::Unit(Direction);
   const auto Across = [&](int From, int To) {
-    const TMVector V = vecmath::Sub(At(ALine, To), At(ALine, From));
+    const TMVector V = vecmath::Sub(PointVectorAt(ALine, To), PointVectorAt(ALine, From));
     return vecmath::Sub(V, vecmath::Mul(D, vecmath::Dot(V, D)));
   };
   // Girth.

@@ -8,6 +8,7 @@
 
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetPoints.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/network/CrossnetSnapQuery.h"
 #include "foundation/Exception.h"
@@ -29,10 +30,6 @@ TCFTEdge* AsEdge(TManifoldObject* A) {
 }
 TCFTFace* AsFace(TManifoldObject* A) {
   return A && A->InheritsFrom(TCFTFace::ClassInfo) ? static_cast<TCFTFace*>(A) : nullptr;
-}
-
-TCNCurve* CurveOf(const TCNPoint* APoint) {
-  return APoint ? dynamic_cast<TCNCurve*>(APoint->Curve()) : nullptr;
 }
 
 TCFTPoints* PointListOf(TManifoldObject* ATopology) {

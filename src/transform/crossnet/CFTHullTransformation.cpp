@@ -714,11 +714,11 @@ std::string TCFTHullTransformation::HydrostaticsChangeName(double ANewDisplaceme
   std::string Name = "Change ";
   if (std::fabs(Displacement - ANewDisplacement) > 0.1)
     Name += Format("Disp: %0.1f -> %0.1f; ", Displacement, ANewDisplacement);
-  if (AConstraints.Contains(tcLCB) && std::fabs(LCB - ANewLCB) > 0.01)
+  if (AConstraints.Contains(vcLCB) && std::fabs(LCB - ANewLCB) > 0.01)
     Name += Format("LCB: %0.3f -> %0.3f;", LCB, ANewLCB);
-  if (AConstraints.Contains(tcPMB) && std::fabs(PMB - ANewPMB) > 1e-4)
+  if (AConstraints.Contains(vcPMB) && std::fabs(PMB - ANewPMB) > 1e-4)
     Name += Format("PMB: %0.3f -> %0.3f;", PMB, ANewPMB);
-  if (AConstraints.Contains(tcXMid) && std::fabs(XMid - ANewXMid) > 1e-4)
+  if (AConstraints.Contains(vcXMid) && std::fabs(XMid - ANewXMid) > 1e-4)
     Name += Format("XMid: %0.3f -> %0.3f;", XMid, ANewXMid);
   return Name;
 }
@@ -730,15 +730,15 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
   if (!std::isfinite(ANewDisplacement) || !(ANewDisplacement > 0))
     throw Exception(Format("The displacement must be greater than 0 (%0.3f asked)", ANewDisplacement));
   CheckCanCarry(ANewDisplacement);
-  if (AConstraints.Contains(tcLCB) && !(ANewLCB > Now.MinX && ANewLCB < Now.MaxX))
+  if (AConstraints.Contains(vcLCB) && !(ANewLCB > Now.MinX && ANewLCB < Now.MaxX))
     throw Exception(Format("The LCB must lie within the waterline, between X %0.3f and %0.3f (%0.3f asked)", Now.MinX,
                            Now.MaxX, ANewLCB));
-  if (AConstraints.Contains(tcPMB) && !(ANewPMB >= 0 && ANewPMB < Now.MaxX - Now.MinX))
+  if (AConstraints.Contains(vcPMB) && !(ANewPMB >= 0 && ANewPMB < Now.MaxX - Now.MinX))
     throw Exception(Format("The length of the parallel middle body must lie between 0 and the waterline's length "
                            "%0.3f (%0.3f asked)",
                            Now.MaxX - Now.MinX, ANewPMB));
-  if (AConstraints.Contains(tcXMid)) {
-    const double Half = AConstraints.Contains(tcPMB) ? ANewPMB / 2 : 0;
+  if (AConstraints.Contains(vcXMid)) {
+    const double Half = AConstraints.Contains(vcPMB) ? ANewPMB / 2 : 0;
     if (!(ANewXMid - Half > Now.MinX && ANewXMid + Half < Now.MaxX))
       throw Exception(Format("The parallel middle body about X %0.3f must lie within the waterline, between X %0.3f "
                              "and %0.3f",
@@ -749,7 +749,7 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     TCFTHullTransformation& Owner;
     ~TellChange() { Owner.Changed(); }
   } Tell{*this};
-  const bool WithLCB = AConstraints.Contains(tcLCB);
+  const bool WithLCB = AConstraints.Contains(vcLCB);
   // What was asked and what the hull reached, for the refusal.
   const auto NotMet = [&](double ADisplacement, double ALCB) {
     std::string Text = Format("The target was not met: displacement %0.3f asked, %0.3f reached", ANewDisplacement,
@@ -792,7 +792,7 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     const auto Missed = [&] {
       const THydrostaticsSummary H = FTransformation->Hydrostatics();
       bool Met = Variation.TargetsMet();
-      if (FSettings.VolumetricToleranceRule == trDisplacement)
+      if (FSettings.VolumetricToleranceRule == vrDisplacement)
         Met = Met && std::fabs(H.Displacement - ANewDisplacement) <= FSettings.DisplacementTolerance;
       if (WithLCB) Met = Met && std::fabs(H.X - ANewLCB) <= FSettings.LCBTolerance;
       return Met ? std::string() : BestReached(Variation, &H);

@@ -36,7 +36,7 @@ struct TCFTTransformationSettings {
   double DisplacementTolerance = 1.0;
   double CBTolerance = 0.01;
   double LCBTolerance = 0.1;
-  TCFTVolumetricToleranceRule VolumetricToleranceRule = trDisplacement;
+  TCFTVolumetricToleranceRule VolumetricToleranceRule = vrDisplacement;
   TCFTDeckTransformationRule DeckTransformationRule = drProportional;
   // The regions where the hull has them; a hull without regions for its ends is varied by
   // Lackenby's rule instead (see TCFTHullTransformation::ChangeHydrostatics).

@@ -168,7 +168,7 @@ double TCFTHullVariation::CpOfDisplacement(double ADisplacement) const {
 }
 
 bool TCFTHullVariation::DisplacementMet(double ATarget, double AAchieved) const {
-  if (FVolumetricToleranceRule == trDisplacement) return std::fabs(AAchieved - ATarget) < FDisplacementTolerance;
+  if (FVolumetricToleranceRule == vrDisplacement) return std::fabs(AAchieved - ATarget) < FDisplacementTolerance;
   const TSectionAreaSummary& S = FCurrentSectionAreaSummary;
   const double c = S.Breadth * S.Depth * (S.XFwd - S.XAft);
   return std::fabs(AAchieved / c - ATarget / c) < FCBTolerance;
@@ -281,9 +281,9 @@ void TCFTHullVariation::Change(double ANewDisplacement, double ANewLCB, double A
     FEndsTransformationRule = erLackenby;
   }
   TSet C = Constraints;
-  if (!HasPMB() && FVertexXMid) C.Include(tcPMB);
-  const TSet None{}, L{tcLCB}, P{tcPMB}, LP{tcLCB, tcPMB}, X{tcXMid}, LX{tcLCB, tcXMid}, PX{tcPMB, tcXMid},
-      LPX{tcLCB, tcPMB, tcXMid};
+  if (!HasPMB() && FVertexXMid) C.Include(vcPMB);
+  const TSet None{}, L{vcLCB}, P{vcPMB}, LP{vcLCB, vcPMB}, X{vcXMid}, LX{vcLCB, vcXMid}, PX{vcPMB, vcXMid},
+      LPX{vcLCB, vcPMB, vcXMid};
   if (!FVertexXMid && (C == P || C == X))
     throw Exception(std::string(VariationContext) +
                     " - The hull has no midship vertex to centre the parallel middle body on");

@@ -31,9 +31,9 @@ class TCFTTransformationControl;
 class TCFTTransformationPoint;
 class TCFTTransformationRegion;
 
-enum TCFTHullTransformationConstraint : uint8_t { tcLCB, tcPMB, tcXMid };
+enum TCFTHullTransformationConstraint : uint8_t { vcLCB, vcPMB, vcXMid };
 using TCFTHullTransformationConstraints = TSmallSet<TCFTHullTransformationConstraint>;
-enum TCFTVolumetricToleranceRule : uint8_t { trDisplacement, trCB };
+enum TCFTVolumetricToleranceRule : uint8_t { vrDisplacement, vrCB };
 enum TCFTDeckTransformationRule : uint8_t { drFixedToEnds, drProportional, drFixedToPMB };
 enum TCFTEndsTransformationRule : uint8_t { erRegions, erLackenby };
 
@@ -211,7 +211,7 @@ private:
                           *FVertexPDA = nullptr, *FVertexXMid = nullptr, *FVertexBow = nullptr,
                           *FVertexStern = nullptr;
   double FLackenbyChangeAft = 0, FLackenbyChangeFwd = 0;
-  TCFTVolumetricToleranceRule FVolumetricToleranceRule = trDisplacement;
+  TCFTVolumetricToleranceRule FVolumetricToleranceRule = vrDisplacement;
   TCFTDeckTransformationRule FDeckTransformationRule = drFixedToEnds;
   TCFTEndsTransformationRule FEndsTransformationRule = erRegions;
   TCFTDependantHydrostaticsModel FDependantHydrostaticsModel;

@@ -11,6 +11,7 @@
 #include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetEdge.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "crossnet/network/CrossnetPoints.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/CrossnetSnapQuery.h"
@@ -41,8 +42,6 @@ private:
 };
 
 TMVector Shifted(const TMVector& V, double AShift) { return {V.X + AShift, V.Y, V.Z}; }
-
-TCNCurve* CurveOf(TCNPoint* APoint) { return dynamic_cast<TCNCurve*>(APoint != nullptr ? APoint->Curve() : nullptr); }
 
 // The connected point of the curve's info at the position, or nullptr.
 TCNPointConnectionInfo* ConnectionAt(TCNCurveConnectionInfo& AInfo, const TMVector& APosition) {

@@ -131,7 +131,7 @@ bool EvaluateMember(TCommand& ACommand, TScriptCFTTransformation& AObject) {
     const double Displacement = Parameter(ACommand, 0).FloatValue();
     const double LCB = WithLCB ? Parameter(ACommand, 1).FloatValue() : 0;
     TCFTHullTransformationConstraints Constraints;
-    if (WithLCB) Constraints.Include(tcLCB);
+    if (WithLCB) Constraints.Include(vcLCB);
     // A target not met raises, and the hull stays as it was.
     Change(T, "ChangeHydrostatics", [&] { T.ChangeHydrostatics(Displacement, LCB, 0, 0, Constraints); });
     ACommand.Return();

@@ -158,9 +158,9 @@ void TCFTTransformationPanelState::CheckConstraint(TCFTHullTransformation& ATran
 void TCFTTransformationPanelState::ApplyVolumetric(TCFTHullTransformation& ATransformation) {
   ApplyVolumetricEnabled = false;
   TCFTHullTransformationConstraints C;
-  if (LCB.Checked) C.Include(tcLCB);
-  if (PMB.Checked) C.Include(tcPMB);
-  if (XMid.Checked) C.Include(tcXMid);
+  if (LCB.Checked) C.Include(vcLCB);
+  if (PMB.Checked) C.Include(vcPMB);
+  if (XMid.Checked) C.Include(vcXMid);
   ATransformation.ChangeHydrostatics(Displacement, LCB.Value, PMB.Value, XMid.Value, C);
   Refresh(ATransformation);
 }

@@ -65,12 +65,12 @@ public:
   // --- rules and tolerances
   TCFTEndsTransformationRule EndsRule = erRegions;
   TCFTDeckTransformationRule DeckRule = drProportional;
-  TCFTVolumetricToleranceRule ToleranceRule = trDisplacement;
+  TCFTVolumetricToleranceRule ToleranceRule = vrDisplacement;
   double DisplacementTolerance = 0, CBTolerance = 0, LCBTolerance = 0;
   // The deck buttons keep their choice while the ends rule disables them.
   bool DeckButtonsEnabled() const { return EndsRule == erRegions; }
-  bool DisplacementToleranceEnabled() const { return ToleranceRule == trDisplacement; }
-  bool CBToleranceEnabled() const { return ToleranceRule == trCB; }
+  bool DisplacementToleranceEnabled() const { return ToleranceRule == vrDisplacement; }
+  bool CBToleranceEnabled() const { return ToleranceRule == vrCB; }
 
   // --- parallel middle body
   bool BodyGroupVisible = false, HasBody = false;

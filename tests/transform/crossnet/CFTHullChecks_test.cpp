@@ -72,11 +72,11 @@ TEST(CFTHullChecks, ARefusedChangeLeavesTheStateBeforeItAndTheDocumentAsItWas) {
        [](TCFTHullTransformation&) { return Text("Change of PMBA to -50.000 was refused: its surface leaves out "); }},
       {"a body longer than the hull", dhFormCurves, Nothing,
        [](TCFTHullTransformation& T) {
-         T.ChangeHydrostatics(T.Parameter("Displacement"), 0, 1000, T.Parameter("XMid"), {tcPMB, tcXMid});
+         T.ChangeHydrostatics(T.Parameter("Displacement"), 0, 1000, T.Parameter("XMid"), {vcPMB, vcXMid});
        },
        [](TCFTHullTransformation&) { return Text("The length of the parallel middle body must lie between 0 and"); }},
       {"an LCB beyond the hull", dhBulbousShip, Nothing,
-       [](TCFTHullTransformation& T) { T.ChangeHydrostatics(T.Parameter("Displacement"), 1000, 0, 0, {tcLCB}); },
+       [](TCFTHullTransformation& T) { T.ChangeHydrostatics(T.Parameter("Displacement"), 1000, 0, 0, {vcLCB}); },
        [](TCFTHullTransformation&) { return Text("The LCB must lie within the waterline"); }},
       // Three times the displacement: the default rule (Lackenby's, on a hull without regions
       // for its ends) cannot reach it.

@@ -89,7 +89,7 @@ TEST(CFTHullTransformation, SettingsAreStoredAsTenThousandths) {
   Changed.DisplacementTolerance = 0.4e-4;
   Changed.CBTolerance = 0.123456;
   Changed.LCBTolerance = 2.5;
-  Changed.VolumetricToleranceRule = trCB;
+  Changed.VolumetricToleranceRule = vrCB;
   Changed.DeckTransformationRule = drFixedToPMB;
   Changed.EndsTransformationRule = erLackenby;
   Changed.Write(Group);
@@ -98,7 +98,7 @@ TEST(CFTHullTransformation, SettingsAreStoredAsTenThousandths) {
   EXPECT_EQ(0.0, Read.DisplacementTolerance);
   EXPECT_DOUBLE_EQ(0.1235, Read.CBTolerance);
   EXPECT_DOUBLE_EQ(2.5, Read.LCBTolerance);
-  EXPECT_EQ(trCB, Read.VolumetricToleranceRule);
+  EXPECT_EQ(vrCB, Read.VolumetricToleranceRule);
   EXPECT_EQ(drFixedToPMB, Read.DeckTransformationRule);
   EXPECT_EQ(erLackenby, Read.EndsTransformationRule);
   // Missing or out-of-range values leave what was there.

@@ -234,7 +234,7 @@ TEST(CFTHullVariation, AMidshipOnlyHullTreatsLCBAsLCBAndBodyAndMeetsBothTargets)
     V.SetConsole(&K);
     V.SetEndsTransformationRule(erLackenby);
     V.SetDisplacementTolerance(2e-3 * Target);
-    V.Change(Target, LCB, 0, 0, {tcLCB}, "Displacement and LCB");
+    V.Change(Target, LCB, 0, 0, {vcLCB}, "Displacement and LCB");
     // The midship was searched first: the set was taken with the body.
     EXPECT_GE(K.IndexOf("Finding Optimal XMid which will balance changes in hull ends"), 0);
     EXPECT_TRUE(V.TargetsMet()) << Stretch;
@@ -302,7 +302,7 @@ TEST(CFTHullVariation, BodySetsWithoutAMidshipVertexAreRefused) {
   ASSERT_EQ(nullptr, V.VertexXMid());
   KeptLines K;
   V.SetConsole(&K);
-  for (TCFTHullTransformationConstraints C : {TCFTHullTransformationConstraints{tcPMB}, TCFTHullTransformationConstraints{tcXMid}}) {
+  for (TCFTHullTransformationConstraints C : {TCFTHullTransformationConstraints{vcPMB}, TCFTHullTransformationConstraints{vcXMid}}) {
     try {
       V.Change(1000, 0, 20, 50, C, "Never");
       FAIL() << "refused expected";
@@ -334,7 +334,7 @@ TEST(CFTHullVariation, TheBodyMovesAsOneAndTheDeckPointsFollowItOrStayByTheDeckR
     // Any displacement passes: only the placing of the body is looked at.
     V.SetDisplacementTolerance(1e9);
     const double Shift = 3;
-    V.Change(F.Manager.Hydrostatics().Displacement, 0, F0 - A0, (A0 + F0) / 2 + Shift, {tcPMB, tcXMid}, "Body moved");
+    V.Change(F.Manager.Hydrostatics().Displacement, 0, F0 - A0, (A0 + F0) / 2 + Shift, {vcPMB, vcXMid}, "Body moved");
     ASSERT_EQ(2, F.Manager.States().Count());
     EXPECT_EQ("Body moved", F.Manager.CurrentState()->Name());
     ASSERT_EQ(4u, First.size());
@@ -378,7 +378,7 @@ TEST(CFTHullVariation, AFailedRangeSearchLeavesTheHullAndHistoryAsTheyWere) {
 
   // The same failure inside a change abandons the change's transformation.
   try {
-    V.Change(M0.Displacement, 0, 20, 50, {tcPMB, tcXMid}, "Never");
+    V.Change(M0.Displacement, 0, 20, 50, {vcPMB, vcXMid}, "Never");
     FAIL() << "failure expected";
   } catch (const Exception& E) {
     EXPECT_STREQ("ZtMaths.FindValueBrent - Value is outside of Bracket", E.what());
@@ -634,7 +634,7 @@ TEST(CFTHullVariation, RegionTargetsBeyondTheRangeApplyTheLimitsOrFixTheEndThatI
     V.SetEndsTransformationRule(erRegions);
     const double Target = DisplacementOfEndChange(S0, Case.g);
     const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
-    V.Change(Target, 0, Body, Mid, {tcPMB, tcXMid}, "Ends");
+    V.Change(Target, 0, Body, Mid, {vcPMB, vcXMid}, "Ends");
     // Each keeps its last trial as the named state, met or not.
     EXPECT_EQ(Case.Met, V.TargetsMet());
     ASSERT_EQ(Before + 1, F.Manager.States().Count());
@@ -796,7 +796,7 @@ TEST(CFTHullVariation, AnLCBOutsideTheRegionsReachSearchesForTheClosestMatch) {
   V.SetEndsTransformationRule(erRegions);
   const THydrostaticsSummary H0 = F.Manager.Hydrostatics();
   const double Body = V.PMBF() - V.PMBA(), Mid = (V.PMBA() + V.PMBF()) / 2;
-  V.Change(H0.Displacement, H0.X + 15, Body, Mid, {tcLCB, tcPMB, tcXMid}, "Far LCB");
+  V.Change(H0.Displacement, H0.X + 15, Body, Mid, {vcLCB, vcPMB, vcXMid}, "Far LCB");
   EXPECT_FALSE(V.TargetsMet());
   EXPECT_EQ("Far LCB", F.Manager.CurrentState()->Name());
   const int At = K.IndexOf("Hydrostatics Outside of Range - Searching for closest match...");

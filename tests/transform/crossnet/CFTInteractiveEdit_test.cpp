@@ -286,7 +286,7 @@ TEST(CFTInteractiveEdit, ANewOperationStartsWithTheStoredSettingsAndStoresItsOwn
     EXPECT_EQ(drFixedToPMB, S.DeckTransformationRule);
     EXPECT_DOUBLE_EQ(0.01, S.CBTolerance);
     EXPECT_DOUBLE_EQ(0.1, S.LCBTolerance);
-    EXPECT_EQ(trDisplacement, S.VolumetricToleranceRule);
+    EXPECT_EQ(vrDisplacement, S.VolumetricToleranceRule);
     // The stored ends rule is the one a change works by: this hull has no regions for its ends,
     // so only Lackenby's distortion can vary it.
     const int States = T.Operation->Transformation().StateCount();
@@ -295,7 +295,7 @@ TEST(CFTInteractiveEdit, ANewOperationStartsWithTheStoredSettingsAndStoresItsOwn
     EXPECT_EQ(States + 1, T.Operation->Transformation().StateCount());
     EXPECT_NEAR(D * 1.02, T.Operation->Transformation().Parameter("Displacement"), 2.5);
     S.LCBTolerance = 0.25;
-    S.VolumetricToleranceRule = trCB;
+    S.VolumetricToleranceRule = vrCB;
   }
   {
     const TApplicationSettings Store(File);
@@ -307,7 +307,7 @@ TEST(CFTInteractiveEdit, ANewOperationStartsWithTheStoredSettingsAndStoresItsOwn
     TOperationOnDocument T(dhBulbousShip);
     const TCFTTransformationSettings& S = T.Operation->Transformation().Settings();
     EXPECT_DOUBLE_EQ(0.25, S.LCBTolerance);
-    EXPECT_EQ(trCB, S.VolumetricToleranceRule);
+    EXPECT_EQ(vrCB, S.VolumetricToleranceRule);
     EXPECT_EQ(erLackenby, S.EndsTransformationRule);
   }
   TCFTTransformationSettings::SetFileName({});

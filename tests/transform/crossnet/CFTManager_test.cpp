@@ -23,7 +23,7 @@ using namespace hulvane;
 using namespace hulvane::testing;
 
 // Every curve point of a state, by curve name without the state's suffix, in curve order.
-std::vector<std::pair<std::string, TMVector>> StatePoints(TCFTTransformationState& AState) {
+std::vector<std::pair<std::string, TMVector>> StatePointList(TCFTTransformationState& AState) {
   std::vector<std::pair<std::string, TMVector>> Result;
   TCNNodes& Nodes = AState.Nodes();
   for (int I = 0; I < Nodes.Count(); ++I)
@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, TMVector>> StatePoints(TCFTTransformationStat
 // The largest distance between the points of two states after the image of the first.
 double Departure(TCFTTransformationState& A, TCFTTransformationState& B,
                  const std::function<TMVector(const TMVector&)>& AImage) {
-  const auto PA = StatePoints(A), PB = StatePoints(B);
+  const auto PA = StatePointList(A), PB = StatePointList(B);
   if (PA.size() != PB.size()) return 1e300;
   double Worst = 0;
   for (size_t I = 0; I < PA.size(); ++I) {
@@ -327,12 +327,12 @@ TEST(CFTStates, AStepThatRaisesLeavesNoHalfChangedState) {
   ASSERT_NE(nullptr, Top);
   Top->SetTransformation(TMVector{1, 0, 0});
   F.Manager.Transformation()->OnRepairCurves = [](TCFTTransformation&) { throw Exception("Repair failed"); };
-  const auto Before = StatePoints(*F.Manager.CurrentState());
+  const auto Before = StatePointList(*F.Manager.CurrentState());
   const double FormVolume = F.Value("Volume");
   EXPECT_THROW(F.Manager.ApplyTransformation(*F.Manager.Transformation(), "Stem forward"), Exception);
   EXPECT_EQ((std::vector<std::string>{"Original Hull Form"}), StateNames(F.Manager));
   EXPECT_FALSE(F.Manager.Transforming());
-  const auto After = StatePoints(*F.Manager.CurrentState());
+  const auto After = StatePointList(*F.Manager.CurrentState());
   ASSERT_EQ(Before.size(), After.size());
   // The state returned to is the copy made when the step began, whose beads sit where copying
   // puts them.

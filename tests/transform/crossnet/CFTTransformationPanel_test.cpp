@@ -169,10 +169,10 @@ TEST(CFTTransformationPanel, RulesEnableTheirControls) {
   EXPECT_TRUE(P.DeckButtonsEnabled());
   EXPECT_EQ(drFixedToPMB, P.DeckRule);
 
-  P.SetToleranceRule(T, trCB);
+  P.SetToleranceRule(T, vrCB);
   EXPECT_TRUE(P.CBToleranceEnabled());
   EXPECT_FALSE(P.DisplacementToleranceEnabled());
-  P.SetToleranceRule(T, trDisplacement);
+  P.SetToleranceRule(T, vrDisplacement);
   EXPECT_FALSE(P.CBToleranceEnabled());
   EXPECT_TRUE(P.DisplacementToleranceEnabled());
   P.EditTolerances(T, 2.5, 0.02, 0.3);

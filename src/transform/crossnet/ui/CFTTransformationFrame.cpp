@@ -278,9 +278,9 @@ TCFTTransformationFrame::TCFTTransformationFrame(TGeoCFTTransformation* ATransfo
       Act([this, I](TCFTHullTransformation& T) { FPanel.SetDeckRule(T, static_cast<TCFTDeckTransformationRule>(I)); });
     });
   QObject::connect(DisplacementToleranceRadio, &QRadioButton::clicked, this,
-                   [this] { Act([this](TCFTHullTransformation& T) { FPanel.SetToleranceRule(T, trDisplacement); }); });
+                   [this] { Act([this](TCFTHullTransformation& T) { FPanel.SetToleranceRule(T, vrDisplacement); }); });
   QObject::connect(CbToleranceRadio, &QRadioButton::clicked, this,
-                   [this] { Act([this](TCFTHullTransformation& T) { FPanel.SetToleranceRule(T, trCB); }); });
+                   [this] { Act([this](TCFTHullTransformation& T) { FPanel.SetToleranceRule(T, vrCB); }); });
   for (TZtSpinEdit* Edit : {DisplacementToleranceEdit, CbToleranceEdit, LCBToleranceEdit})
     Edit->OnChange = [this](QObject*) {
       if (FUpdating || FTransformation == nullptr) return;
@@ -452,8 +452,8 @@ void TCFTTransformationFrame::UpdateFrame() {
   DisplacementToleranceEdit->SetValue(FPanel.DisplacementTolerance);
   CbToleranceEdit->SetValue(FPanel.CBTolerance);
   LCBToleranceEdit->SetValue(FPanel.LCBTolerance);
-  SetChecked(DisplacementToleranceRadio, FPanel.ToleranceRule == trDisplacement);
-  SetChecked(CbToleranceRadio, FPanel.ToleranceRule == trCB);
+  SetChecked(DisplacementToleranceRadio, FPanel.ToleranceRule == vrDisplacement);
+  SetChecked(CbToleranceRadio, FPanel.ToleranceRule == vrCB);
   DisplacementToleranceEdit->setEnabled(FPanel.DisplacementToleranceEnabled());
   CbToleranceEdit->setEnabled(FPanel.CBToleranceEnabled());
   SetChecked(RegionsRadio, FPanel.EndsRule == erRegions);
