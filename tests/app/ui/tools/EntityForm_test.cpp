@@ -205,7 +205,8 @@ TEST_F(EntityFormTest, OptionsFrameFillsQuietlyAndAppliesItsChanges) {
 
   const QImage Image = ShowWidget(Form, QSize(320, 640));
   SaveScreen(Image, "entity_form_options");
-  EXPECT_GT(CountPixelsNear(Image, QRect(0, 25, 320, 40), QColor(0, 0, 255), 60), 20); // the blue header
+  // The blue header, below the window's title bar and the selection row.
+  EXPECT_GT(CountPixelsNear(Image, QRect(0, 25, 320, 70), QColor(0, 0, 255), 60), 20);
 }
 
 TEST_F(EntityFormTest, MinibarSetsComeFromTheFileAndTheChosenSetIsShown) {
