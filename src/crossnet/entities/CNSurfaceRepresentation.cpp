@@ -229,38 +229,9 @@ bool TCNLoftSurfaceRepresentation::HoldsHull() {
   return FLoftSurface != nullptr && FLoftSurface->GenerationFailure().empty();
 }
 
-void TCNLoftSurfaceRepresentation::RequireGenerated() {
+void TCNLoftSurfaceRepresentation::RequireMeasurable() {
   if (FLoftSurface != nullptr && !FLoftSurface->GenerationFailure().empty())
     throw Exception(FLoftSurface->Name() + " was not generated");
-}
-
-TVolumeSummary TCNLoftSurfaceRepresentation::Volume() {
-  RequireGenerated();
-  return THullRepresentation::Volume();
-}
-
-TVolumeSummary TCNLoftSurfaceRepresentation::EvaluateVolume(const TMPlane& AWaterplane) {
-  const TMPlane Copy = AWaterplane;
-  RequireGenerated();
-  return THullRepresentation::EvaluateVolume(Copy);
-}
-
-THydrostaticsSummary TCNLoftSurfaceRepresentation::EvaluateHydrostatics(const TMPlane& AWaterplane) {
-  const TMPlane Copy = AWaterplane;
-  RequireGenerated();
-  return THullRepresentation::EvaluateHydrostatics(Copy);
-}
-
-std::unique_ptr<TSectionsSummary> TCNLoftSurfaceRepresentation::EvaluateSectionArea(const TMPlane& AWaterplane) {
-  const TMPlane Copy = AWaterplane;
-  RequireGenerated();
-  return THullRepresentation::EvaluateSectionArea(Copy);
-}
-
-TImmersionLimits TCNLoftSurfaceRepresentation::EvaluateImmersionLimits(const TMPlane& AWaterplane) {
-  const TMPlane Copy = AWaterplane;
-  RequireGenerated();
-  return THullRepresentation::EvaluateImmersionLimits(Copy);
 }
 
 TAreaSummary TCNLoftSurfaceRepresentation::SurfaceArea() { return {}; }

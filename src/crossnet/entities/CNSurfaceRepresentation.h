@@ -99,13 +99,7 @@ public:
   // has no calculation sections and no plane cuts, so that nothing is measured or drawn from the
   // form curves or lines of an earlier generation; asked for its volume or hydrostatics at any
   // waterplane it raises "<name> was not generated".
-  TVolumeSummary Volume() override;
-  TVolumeSummary EvaluateVolume(const TMPlane& AWaterplane) override;
-  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& AWaterplane) override;
-  std::unique_ptr<TSectionsSummary> EvaluateSectionArea(const TMPlane& AWaterplane) override;
-  TImmersionLimits EvaluateImmersionLimits(const TMPlane& AWaterplane) override;
-  // Raises "<name> was not generated" when the loft's generation failed.
-  void RequireGenerated();
+  void RequireMeasurable() override;
   // None: the loft has no faces.
   TPolygonList* PolygonRepresentation() override { return nullptr; }
   // Nothing: there are no faces to cut.

@@ -309,7 +309,7 @@ TSectionsSummary TGeoCNLoftSurface::GetSectionArea() {
 TPolylineList* TGeoCNLoftSurface::GetCalculationSections() {
   TCNLoftSurfaceRepresentation* Rep = Representation();
   // The sections an analysis tabulates: a hull whose generation failed has none to give.
-  Rep->RequireGenerated();
+  Rep->RequireMeasurable();
   return Rep->CalculationSections();
 }
 

@@ -169,12 +169,14 @@ double TSurfaceEntityOf<TBase, ADraggable>::GetStoredDesignDraught() const {
 
 template <class TBase, bool ADraggable>
 THydrostaticsSummary TSurfaceEntityOf<TBase, ADraggable>::GetHydrostatics() {
+  RequireMeasurable();
   TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
   return Rep != nullptr ? Rep->Hydrostatics() : THydrostaticsSummary{};
 }
 
 template <class TBase, bool ADraggable>
 TSectionsSummary TSurfaceEntityOf<TBase, ADraggable>::GetSectionArea() {
+  RequireMeasurable();
   TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
   if (Rep == nullptr) return TBase::GetSectionArea();
   std::unique_ptr<TSectionsSummary> Summary = Rep->EvaluateSectionArea(Rep->Waterplane());
@@ -184,6 +186,7 @@ TSectionsSummary TSurfaceEntityOf<TBase, ADraggable>::GetSectionArea() {
 
 template <class TBase, bool ADraggable>
 TPolylineList* TSurfaceEntityOf<TBase, ADraggable>::GetCalculationSections() {
+  RequireMeasurable();
   TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
   return Rep != nullptr ? Rep->CalculationSections() : nullptr;
 }
@@ -195,16 +198,21 @@ THullRepresentation* TSurfaceEntityOf<TBase, ADraggable>::GetHullRepresentation(
 
 template <class TBase, bool ADraggable>
 THydrostaticsSummary TSurfaceEntityOf<TBase, ADraggable>::EvaluateHydrostatics(const TMPlane& Waterplane) {
+  // The plane may belong to the surface that the check regenerates.
+  const TMPlane Plane = Waterplane;
+  RequireMeasurable();
   TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
-  return Rep != nullptr ? Rep->EvaluateHydrostatics(Waterplane) : THydrostaticsSummary{};
+  return Rep != nullptr ? Rep->EvaluateHydrostatics(Plane) : THydrostaticsSummary{};
 }
 
 template <class TBase, bool ADraggable>
 TSectionsSummary TSurfaceEntityOf<TBase, ADraggable>::EvaluateSectionArea(const TMPlane& Waterplane) {
+  const TMPlane Plane = Waterplane;
+  RequireMeasurable();
   TSurfaceAnalysisRepresentation* Rep = GetRepresentation();
-  if (Rep == nullptr) return TBase::EvaluateSectionArea(Waterplane);
-  std::unique_ptr<TSectionsSummary> Summary = Rep->EvaluateSectionArea(Waterplane);
-  if (!Summary) return TBase::EvaluateSectionArea(Waterplane);
+  if (Rep == nullptr) return TBase::EvaluateSectionArea(Plane);
+  std::unique_ptr<TSectionsSummary> Summary = Rep->EvaluateSectionArea(Plane);
+  if (!Summary) return TBase::EvaluateSectionArea(Plane);
   return std::move(*Summary);
 }
 

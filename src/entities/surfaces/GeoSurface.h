@@ -46,6 +46,9 @@ public:
   TSurfaceAnalysisRepresentation* ExistingRepresentation() const { return FRepresentation.get(); }
 
   // --- hull services
+  // Raises when the entity holds no surface that may be measured (a generated surface whose
+  // last generation failed); called first by every measuring service below.
+  virtual void RequireMeasurable() {}
   bool GetHasDesignDraught() const override;
   double GetDesignDraught() override;
   void SetDesignDraught(double Value) override;

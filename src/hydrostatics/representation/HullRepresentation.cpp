@@ -110,6 +110,7 @@ void THullRepresentation::DrawFaceNormals(IGraphics& View) {
 }
 
 TVolumeSummary THullRepresentation::Volume() {
+  RequireMeasurable();
   TPolylineList* Sections = CalculationSections();
   return Sections ? Sections->Volume() : TVolumeSummary{};
 }
@@ -253,11 +254,13 @@ std::unique_ptr<TPolygonList> THullRepresentation::GeneratePolygons() {
 }
 
 TVolumeSummary THullRepresentation::EvaluateVolume(const TMPlane& AWaterplane) {
+  RequireMeasurable();
   TPolylineList* Sections = CalculationSections();
   return Sections ? Sections->EvaluateVolume(AWaterplane) : TVolumeSummary{};
 }
 
 THydrostaticsSummary THullRepresentation::EvaluateHydrostatics(const TMPlane& AWaterplane) {
+  RequireMeasurable();
   THydrostaticsSummary Result;
   if (TPolylineList* Sections = CalculationSections())
     Result = Sections->EvaluateHydrostatics(AWaterplane);
@@ -268,6 +271,7 @@ THydrostaticsSummary THullRepresentation::EvaluateHydrostatics(const TMPlane& AW
 }
 
 std::unique_ptr<TSectionsSummary> THullRepresentation::EvaluateSectionArea(const TMPlane& AWaterplane) {
+  RequireMeasurable();
   TPolylineList* Sections = CalculationSections();
   if (!Sections) return nullptr;
   const uint32_t Start = TProcessTiming::Now();
@@ -277,6 +281,7 @@ std::unique_ptr<TSectionsSummary> THullRepresentation::EvaluateSectionArea(const
 }
 
 TImmersionLimits THullRepresentation::EvaluateImmersionLimits(const TMPlane& AWaterplane) {
+  RequireMeasurable();
   TPolylineList* Sections = CalculationSections();
   return Sections ? Sections->EvaluateImmersionLimits(AWaterplane) : TImmersionLimits{};
 }

@@ -81,6 +81,9 @@ public:
   virtual TMaxMin CalculateSize() = 0;
   // Doubled, with its centroid on Y = 0, when mirrored.
   virtual TAreaSummary SurfaceArea() = 0;
+  // Raises when the representation holds no hull that may be measured (a generated hull whose
+  // last generation failed); called first by the measuring services of this class.
+  virtual void RequireMeasurable() {}
   // The body enclosed by the calculation sections, no waterplane.
   virtual TVolumeSummary Volume();
   bool Mirrored() const { return FMirrored; }

@@ -172,35 +172,8 @@ void TGeoHullGenerator::Calc() {
   Draw();
 }
 
-void TGeoHullGenerator::RequireGenerated() const {
+void TGeoHullGenerator::RequireMeasurable() {
   if (FEditState != esMesh) throw Exception(GetName() + " was not generated");
-}
-
-THydrostaticsSummary TGeoHullGenerator::GetHydrostatics() {
-  RequireGenerated();
-  return TGeoSurface::GetHydrostatics();
-}
-
-TSectionsSummary TGeoHullGenerator::GetSectionArea() {
-  RequireGenerated();
-  return TGeoSurface::GetSectionArea();
-}
-
-TPolylineList* TGeoHullGenerator::GetCalculationSections() {
-  RequireGenerated();
-  return TGeoSurface::GetCalculationSections();
-}
-
-THydrostaticsSummary TGeoHullGenerator::EvaluateHydrostatics(const TMPlane& Waterplane) {
-  const TMPlane Copy = Waterplane;
-  RequireGenerated();
-  return TGeoSurface::EvaluateHydrostatics(Copy);
-}
-
-TSectionsSummary TGeoHullGenerator::EvaluateSectionArea(const TMPlane& Waterplane) {
-  const TMPlane Copy = Waterplane;
-  RequireGenerated();
-  return TGeoSurface::EvaluateSectionArea(Copy);
 }
 
 void TGeoHullGenerator::DefaultValues() {

@@ -110,11 +110,7 @@ public:
   // A hull not generated for its parameters (esPreview: a parameter changed without interactive
   // update, or never generated) raises "<name> was not generated" rather than measure the net of
   // an earlier generation.
-  THydrostaticsSummary GetHydrostatics() override;
-  TSectionsSummary GetSectionArea() override;
-  TPolylineList* GetCalculationSections() override;
-  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& Waterplane) override;
-  TSectionsSummary EvaluateSectionArea(const TMPlane& Waterplane) override;
+  void RequireMeasurable() override;
   void UpdateObjectMenu(TGMenuItem& AObjectMenu) override;
 
 protected:
@@ -177,8 +173,6 @@ private:
   // The generator's passes: the first, and those that aim its construction at what the surface
   // lost. Raises on failure, the state as the failing pass left it.
   void GenerateNetPasses(const std::vector<THullGeneratorTarget>& Targets);
-  // Raises "<name> was not generated" unless the net is generated (esMesh).
-  void RequireGenerated() const;
   // Posts, for each target the measured surface misses by more than half a percent, "Warning:
   // <target> target <asked> not met: the surface reaches <value>".
   void ReportMissedTargets(const std::vector<THullGeneratorTarget>& ATargets, const THydrostaticsSummary& ASurface);

@@ -198,7 +198,7 @@ bool TGeoWiroSurface::GenerateQuietly() const {
   }
 }
 
-void TGeoWiroSurface::RequireGenerated() {
+void TGeoWiroSurface::RequireMeasurable() {
   bool Generated = true;
   try {
     FSurface->Update();
@@ -207,33 +207,6 @@ void TGeoWiroSurface::RequireGenerated() {
   }
   const TBSplineSurface& S = FSurface->Surface();
   if (!Generated || S.NumU() < 2 || S.NumV() < 2 || S.Count() < S.NumU() * S.NumV()) throw Exception(GetName() + " was not generated");
-}
-
-THydrostaticsSummary TGeoWiroSurface::GetHydrostatics() {
-  RequireGenerated();
-  return TGeoSurface::GetHydrostatics();
-}
-
-TSectionsSummary TGeoWiroSurface::GetSectionArea() {
-  RequireGenerated();
-  return TGeoSurface::GetSectionArea();
-}
-
-TPolylineList* TGeoWiroSurface::GetCalculationSections() {
-  RequireGenerated();
-  return TGeoSurface::GetCalculationSections();
-}
-
-THydrostaticsSummary TGeoWiroSurface::EvaluateHydrostatics(const TMPlane& Waterplane) {
-  const TMPlane Copy = Waterplane;
-  RequireGenerated();
-  return TGeoSurface::EvaluateHydrostatics(Copy);
-}
-
-TSectionsSummary TGeoWiroSurface::EvaluateSectionArea(const TMPlane& Waterplane) {
-  const TMPlane Copy = Waterplane;
-  RequireGenerated();
-  return TGeoSurface::EvaluateSectionArea(Copy);
 }
 
 void TGeoWiroSurface::DoUpdate() {

@@ -70,11 +70,7 @@ public:
   void Evaluate(TCommand& ACommand) override;
   // A surface whose generation fails, or that has no surface (fewer than two definition curves
   // found), raises "<name> was not generated" rather than measure a net it does not hold.
-  THydrostaticsSummary GetHydrostatics() override;
-  TSectionsSummary GetSectionArea() override;
-  TPolylineList* GetCalculationSections() override;
-  THydrostaticsSummary EvaluateHydrostatics(const TMPlane& Waterplane) override;
-  TSectionsSummary EvaluateSectionArea(const TMPlane& Waterplane) override;
+  void RequireMeasurable() override;
 
   // A new surface through every selected curve entity, in list order, added to the list, drawn
   // and selected; nullptr unless at least two curves are selected.
@@ -109,8 +105,6 @@ protected:
 
 private:
   void ReplaceByCopy(bool AsMesh);
-  // Raises "<name> was not generated" unless the node generates a surface.
-  void RequireGenerated();
   std::unique_ptr<TWiroSurface> FSurface;
   // The last generation on a road that may not fail failed; cleared when the node changes.
   mutable bool FGenerationFailed = false;
