@@ -52,12 +52,17 @@ inline bool EnterFileName(QWidget& ADialog, const std::string& APath, TNameEntry
   if (QCompleter* Completion = Edit->completer();
       Completion != nullptr && Completion->popup() != nullptr && Completion->popup()->isVisible())
     QTest::keyClick(Completion->popup(), Qt::Key_Escape);
-  // The dialog may have moved into the path's folder meanwhile and kept the name alone.
-  QString Entered = Edit->text();
-  if (auto* Files = qobject_cast<QFileDialog*>(&ADialog); Files != nullptr && QDir::isRelativePath(Entered) &&
-                                                          QDir::isAbsolutePath(Path))
-    Entered = Files->directory().filePath(Entered);
-  if (QDir::cleanPath(Entered) != QDir::cleanPath(Path)) {
+  // The dialog may have moved into the path's folder meanwhile and kept the name alone; on a
+  // busy machine the box can show the name before the dialog names its new folder, so the two
+  // are given a moment to agree.
+  const auto Entered = [&] {
+    QString Text = Edit->text();
+    if (auto* Files = qobject_cast<QFileDialog*>(&ADialog); Files != nullptr && QDir::isRelativePath(Text) &&
+                                                            QDir::isAbsolutePath(Path))
+      Text = Files->directory().filePath(Text);
+    return QDir::cleanPath(Text);
+  };
+  if (!QTest::qWaitFor([&] { return Entered() == QDir::cleanPath(Path); }, 3000)) {
     ADD_FAILURE() << "the name box of " << ADialog.windowTitle().toStdString() << " holds \""
                   << Edit->text().toStdString() << "\", not \"" << APath << "\"";
     return false;

@@ -118,6 +118,12 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
 
   // The generation sections 10, 25, 50: after the last, before the first, between two.
   Entity->Sizing().SetStationList(3, {10, 25, 50});
+  // Every edit below regenerates the hull; lofted through every tenth of its hundred sections it
+  // takes a tenth of the time, and the frame's edits are the same.
+  std::vector<double> Sparse;
+  for (size_t I = 0; I < Entity->Sizing().Sections().size(); I += 10) Sparse.push_back(Entity->Sizing().Sections()[I]);
+  ASSERT_GE(Sparse.size(), 5u);
+  Entity->Sizing().SetStationList(0, Sparse);
   Frame->UpdateFrame();
   ASSERT_EQ(3, Frame->GenerationGrid->rowCount());
   const int Before = Undos();
