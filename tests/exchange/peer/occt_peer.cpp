@@ -112,12 +112,16 @@ struct TGeometry {
     return std::min(Nearest, ASurface.Gap());
   }
 
+  // The distance to the nearest shape, or, once a shape lies within the tolerance, the distance
+  // to that shape: every try measures to a real point of a shape, so a point passes exactly when
+  // one of the tries below finds a shape within the tolerance. The grid, four thousand times the
+  // work of a projection, is tried only for points that no projection brought within it.
   double Distance(const gp_Pnt& APoint, double ATolerance) const {
     double Best = std::numeric_limits<double>::max();
     for (const Handle(ShapeAnalysis_Surface)& Surface : Surfaces) {
       Surface->ValueOfUV(APoint, ATolerance / 10);
       Best = std::min(Best, Surface->Gap());
-      if (Best > ATolerance) Best = std::min(Best, FromNearestSample(*Surface, APoint, ATolerance));
+      if (Best <= ATolerance) return Best;
     }
     ShapeAnalysis_Curve Projector;
     for (const auto& [Curve, Range] : Curves) {
@@ -125,6 +129,11 @@ struct TGeometry {
       double Parameter = 0;
       Best = std::min(Best, Projector.Project(Curve, APoint, ATolerance / 10, Projected, Parameter, Range.first,
                                               Range.second, false));
+      if (Best <= ATolerance) return Best;
+    }
+    for (const Handle(ShapeAnalysis_Surface)& Surface : Surfaces) {
+      Best = std::min(Best, FromNearestSample(*Surface, APoint, ATolerance));
+      if (Best <= ATolerance) return Best;
     }
     return Best;
   }
