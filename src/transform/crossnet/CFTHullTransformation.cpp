@@ -758,8 +758,8 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     return Text;
   };
   // A trial whose hull came apart measures anything (1.2e18 t, an LCB far outside the ship): what
-  // a refusal quotes as reached is the trial nearest the targets among those that measured a hull
-  // that floats within the ship's reach, else the hull as it was.
+  // a refusal quotes as reached the hull nearest the targets among the hull as it was and the
+  // trials that measured a hull that floats within the ship's reach.
   const double Length = Now.MaxX - Now.MinX;
   const auto Sane = [&](const THydrostaticsSummary& H) {
     return std::isfinite(H.Displacement) && std::isfinite(H.X) && H.Displacement > 0 &&
@@ -770,14 +770,18 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     return std::fabs(H.Displacement - ANewDisplacement) / ANewDisplacement +
            (WithLCB && Length > 0 ? std::fabs(H.X - ANewLCB) / Length : 0);
   };
+  // The hull as it was is one of the hulls to quote: it is the one the refusal keeps, and a trial
+  // farther from the targets than it (a variation of a ship with a body that swung away, quoted
+  // at 1497 t for 1269 asked with its LCB 6 m off for 0.2 asked) was reached by nothing kept.
   const auto BestReached = [&](const TCFTHullVariation& AVariation, const THydrostaticsSummary* AFinal) {
-    const THydrostaticsSummary* Best = AFinal != nullptr && Sane(*AFinal) ? AFinal : nullptr;
+    const THydrostaticsSummary* Best = &Now;
+    if (AFinal != nullptr && Sane(*AFinal) && Miss(*AFinal) < Miss(*Best)) Best = AFinal;
     const TCFTHullVariationIterations& Trials = AVariation.Iterations();
     for (int I = 0; I < Trials.Count(); ++I) {
       const THydrostaticsSummary& H = Trials.GetIteration(I)->Hydrostatics;
-      if (Sane(H) && (Best == nullptr || Miss(H) < Miss(*Best))) Best = &H;
+      if (Sane(H) && Miss(H) < Miss(*Best)) Best = &H;
     }
-    return Best != nullptr ? NotMet(Best->Displacement, Best->X) : NotMet(Now.Displacement, Now.X);
+    return NotMet(Best->Displacement, Best->X);
   };
   bool Stopped = false;
   const auto Vary = [&](TCFTEndsTransformationRule ARule) {
