@@ -205,16 +205,14 @@ UNCHANGED = Moves(lambda p: p, lambda q: q)
 # the body) are measured on the drawings: each must be the curve before moved as the hull moved,
 # its points (the drawing's samples) taken back by the change lying on the curve before, within
 # HANGING_GAP; and each tie must hold the same point of its host that it held before.
-# The second item names the curves whose shape a row does not measure: the flats cross the body's
-# section through a point tied to it and are not cut there as the hull's own curves are; their
-# points go where the body takes them (their forward ends 10 forward, their ties on the aft
-# section), which stretches their forward pieces over the body: the flat of side comes 0.26 and
-# the flat of bottom 0.42 off the flat before moved. Their points and ties are measured.
+# The flats cross the body's section through a point tied to it: a body cuts them there as it cuts
+# the hull's own curves; they were once stretched over the body, their points moved but their
+# forward pieces 0.26 (side) and 0.42 (bottom) off the flats before moved.
 HANGING_GAP = 2e-3
 HANGING = {
-    "body of 10": (body_moves(45.0, 10.0), {"FlatOfSide", "FlatOfBottom"}),
-    "a body of 10 merged back and removed": (UNCHANGED, set()),
-    "GeoSim 1.1": (Moves(lambda p: tuple(v * 1.1 for v in p), lambda q: tuple(v / 1.1 for v in q)), set()),
+    "body of 10": body_moves(45.0, 10.0),
+    "a body of 10 merged back and removed": UNCHANGED,
+    "GeoSim 1.1": Moves(lambda p: tuple(v * 1.1 for v in p), lambda q: tuple(v / 1.1 for v in q)),
 }
 
 
@@ -273,7 +271,7 @@ def gap(p, line):
     return best
 
 
-def hanging_faults(moves, unmeasured, before_geo, after_geo, before_dxf, after_dxf):
+def hanging_faults(moves, before_geo, after_geo, before_dxf, after_dxf):
     """The curves hanging on the hull, drawn before and after the change, against the change's
     moves: the curve after, taken back point by point, lies on the curve before, and its ends
     are those of the curve before moved; its ties hold host points where those went."""
@@ -303,11 +301,7 @@ def hanging_faults(moves, unmeasured, before_geo, after_geo, before_dxf, after_d
             found.append(f"{name} is not drawn from {goal[0]} to {goal[1]} after it (near there: {ends})")
             continue
         worst = max(((gap(moves.back(q), line0), q) for q in line1), default=(0, None))
-        if name in unmeasured:
-            print(f"  {name}: its shape is not measured ({worst[0]:.5f} off the curve before moved)")
-            worst = (0, None)
-        else:
-            print(f"  {name}: {len(line1)} points drawn, farthest {worst[0]:.5f} off the curve before moved")
+        print(f"  {name}: {len(line1)} points drawn, farthest {worst[0]:.5f} off the curve before moved")
         if worst[0] > HANGING_GAP:
             found.append(f"{name} is distorted: its point {tuple(round(v, 4) for v in worst[1])} lies "
                          f"{worst[0]:.4f} off the curve before moved")
@@ -431,7 +425,7 @@ def run_row(hulvane, documents, workdir, row):
                 if abs(v1 / v0 - ratio) > 0.004 * ratio:
                     failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
             if name in HANGING:
-                failures += hanging_faults(*HANGING[name], os.path.join(documents, document),
+                failures += hanging_faults(HANGING[name], os.path.join(documents, document),
                                            os.path.join(folder, "changed.geo"), os.path.join(folder, "original.dxf"),
                                            os.path.join(folder, "changed.dxf"))
             # The curves hanging on the hull (cnship's sections, tied to vertices of its stern,
