@@ -216,6 +216,29 @@ HANGING = {
 }
 
 
+def absurd_reached(line, document):
+    """The figures a refusal quotes as reached that no hull of the ship could measure: a
+    displacement not above 0 or more than ten times the one asked, an LCB outside the ship's
+    points' run along X widened by a fifth of it either way (room for a body put in). A trial
+    whose hull came apart once measured 1.2e18 t, and one an aft body end at X 125.692 of a ship
+    100 long; a refusal quoted such trials as reached."""
+    points = [p for curve in curves(document)[0].values() for p, _ in curve]
+    low, high = min(p[0] for p in points), max(p[0] for p in points)
+    low, high = low - (high - low) / 5, high + (high - low) / 5
+    found = []
+    for what, asked, reached in re.findall(r"(displacement|LCB) (\S+) asked, (\S+) reached", line):
+        try:
+            a, r = float(asked), float(reached)
+        except ValueError:
+            found.append(f"the {what} reached is no figure: {reached}")
+            continue
+        if what == "displacement" and not 0 < r <= 10 * a:
+            found.append(f"it quotes a displacement of {reached} as reached for {asked} asked")
+        if what == "LCB" and not low <= r <= high:
+            found.append(f"it quotes an LCB at X {reached} as reached, off the ship (X {low:.3f} to {high:.3f})")
+    return found
+
+
 def curves(path):
     """Every curve of a saved document by name: its points, each with its tie (host, index) or None;
     and the names of the curves its surfaces are made of."""
@@ -398,6 +421,8 @@ def run_row(hulvane, documents, workdir, row):
             if abs(said - whole / wet) > 0.005 * whole / wet:
                 failures.append(f"up to its top it displaces {said:.4f} times its displacement, "
                                 f"measured {whole / wet:.4f}")
+        if found:
+            failures += absurd_reached(output[found[0]], os.path.join(documents, document))
         if found and isinstance(ratio, NoWorse):
             failures += ratio.faults(re.fullmatch(refusal, output[found[0]]), folder)
         states = [i for i, line in enumerate(output) if line.startswith("Transformation state: ")]
