@@ -18,7 +18,7 @@ import shutil
 import subprocess
 import sys
 
-from dxf_hull import body, faces, section_area
+from dxf_hull import body, entities, faces, point, section_area
 
 # The share of a section's area by which a body may miss what it was asked for.
 BODY_SHARE = 0.005
@@ -66,6 +66,42 @@ class Body:
         return found
 
 
+class NoWorse:
+    """A refused variation of the hull drawn as base.dxf to its displacement and an LCB moved by
+    the shift: what the refusal quotes as reached is a hull on the ship no farther from the targets
+    than the hull it started from, as integrated here (a trial of a ship with a body that swung
+    away was once quoted, 1497 t for 1269 asked and its LCB 6 m off for 0.2 asked; a trial that
+    came apart can measure anything, 1.2e18 t)."""
+
+    def __init__(self, shift):
+        self.shift = shift
+
+    def faults(self, match, folder):
+        hull = faces(os.path.join(folder, "base.dxf"))[0]
+        volume, x = body(hull, 2.4)
+        xs = [p[0] for face in hull for p in face]
+        length = max(xs) - min(xs)
+        asked_d, reached_d = float(match["asked_d"]), float(match["reached_d"])
+        asked_x, reached_x = float(match["asked_x"]), float(match["reached_x"])
+        # The hull it started from missed the LCB asked by the shift (by the program's own measure,
+        # which the drawing's integration follows within 0.1).
+        start = abs(self.shift) / length
+        quoted = abs(reached_d / asked_d - 1) + abs(reached_x - asked_x) / length
+        print(f"LCB {self.shift:+} refused: LCB drawn {x:.3f}, asked {asked_x:.3f}; quoted {reached_d:.3f} t for "
+              f"{asked_d:.3f} and LCB {reached_x:.3f}: miss {quoted:.5f} against {start:.5f} at the start")
+        found = []
+        if abs(x + self.shift - asked_x) > 0.1:
+            found.append(f"the LCB asked {asked_x:.3f} is not the drawn hull's {x:.3f} moved by {self.shift}")
+        if not min(xs) <= reached_x <= max(xs) or quoted > start + 1e-4:
+            found.append(f"it quotes {reached_d:.3f} t and LCB {reached_x:.3f} as reached, farther from the targets "
+                         f"({quoted:.5f}) than the hull it started from ({start:.5f})")
+        return found
+
+
+NOT_MET_WITH_LCB = (r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement "
+                    r"(?P<asked_d>\d+\.\d{3}) asked, (?P<reached_d>\S+) reached; LCB (?P<asked_x>\d+\.\d{3}) asked, "
+                    r"(?P<reached_x>\S+) reached in table\.cmd Line 9")
+
 ROWS = [
     ("negative body", "cnship.geo", 2.4, "T.AddPMB(-5)",
      r"Error: CNHullTransformation\.AddPMB - The length of the parallel middle body must be greater than 0 "
@@ -103,6 +139,14 @@ ROWS = [
      "T.AddPMB(10)\nT.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 1)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
      r"\d{1,4}\.\d{3} reached; LCB \d+\.\d{3} asked, \d{1,2}\.\d{3} reached in table\.cmd Line 7", None),
+    # LCBs on the ship with a body merged back (drawn as base.dxf, the document on disk as it was):
+    # 0.2 forward and 3 aft, neither reached by the variation.
+    ("LCB 0.2 forward on the ship with a body merged back", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 0.2)", NOT_MET_WITH_LCB, NoWorse(0.2)),
+    ("LCB 3 aft on the ship with a body merged back", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 3)", NOT_MET_WITH_LCB, NoWorse(-3)),
     ("LCB beyond the hull", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0, X0 + 1000)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The LCB must lie within the waterline, between X "
      r"-?\d+\.\d{3} and \d+\.\d{3} \(\d+\.\d{3} asked\) in table\.cmd Line 6", None),
@@ -136,6 +180,168 @@ ROWS = [
     ("LCB 0.5 forward by the regions rule on the shallow hull", "cnshallow.geo", 2.4,
      "T.EndsRule(\"Regions\")\nT.ChangeHydrostatics(D0, X0 + 0.5)", None, 1.0, 0.5, 1),
 ]
+
+
+class Moves:
+    """Where a change takes the points of the hull, for the curves hanging on it: the map of a
+    point before to where it goes, and of a point after back to the point before it came from
+    (a point along an inserted body back to the section it was stretched from)."""
+
+    def __init__(self, forward, back):
+        self.forward, self.back = forward, back
+
+
+def body_moves(section, length):
+    """A body of the length inserted at the section's X."""
+    return Moves(lambda p: (p[0] + length, p[1], p[2]) if p[0] > section + 1e-4 else p,
+                 lambda q: q if q[0] <= section else (section, q[1], q[2]) if q[0] < section + length
+                 else (q[0] - length, q[1], q[2]))
+
+
+UNCHANGED = Moves(lambda p: p, lambda q: q)
+
+# The rows whose curves hanging on the hull (its sections tied to stern, stem and deck, its flats
+# of side and bottom tied to the midship section at one point and free either side of it, across
+# the body) are measured on the drawings: each must be the curve before moved as the hull moved,
+# its points (the drawing's samples) taken back by the change lying on the curve before, within
+# HANGING_GAP; and each tie must hold the same point of its host that it held before.
+# The flats cross the body's section through a point tied to it: a body cuts them there as it cuts
+# the hull's own curves; they were once stretched over the body, their points moved but their
+# forward pieces 0.26 (side) and 0.42 (bottom) off the flats before moved.
+HANGING_GAP = 2e-3
+HANGING = {
+    "body of 10": body_moves(45.0, 10.0),
+    "a body of 10 merged back and removed": UNCHANGED,
+    "GeoSim 1.1": Moves(lambda p: tuple(v * 1.1 for v in p), lambda q: tuple(v / 1.1 for v in q)),
+}
+
+
+def absurd_reached(line, document):
+    """The figures a refusal quotes as reached that no hull of the ship could measure: a
+    displacement not above 0 or more than ten times the one asked, an LCB outside the ship's
+    points' run along X widened by a fifth of it either way (room for a body put in). A trial
+    whose hull came apart once measured 1.2e18 t, and one an aft body end at X 125.692 of a ship
+    100 long; a refusal quoted such trials as reached."""
+    points = [p for curve in curves(document)[0].values() for p, _ in curve]
+    low, high = min(p[0] for p in points), max(p[0] for p in points)
+    low, high = low - (high - low) / 5, high + (high - low) / 5
+    found = []
+    for what, asked, reached in re.findall(r"(displacement|LCB) (\S+) asked, (\S+) reached", line):
+        try:
+            a, r = float(asked), float(reached)
+        except ValueError:
+            found.append(f"the {what} reached is no figure: {reached}")
+            continue
+        if what == "displacement" and not 0 < r <= 10 * a:
+            found.append(f"it quotes a displacement of {reached} as reached for {asked} asked")
+        if what == "LCB" and not low <= r <= high:
+            found.append(f"it quotes an LCB at X {reached} as reached, off the ship (X {low:.3f} to {high:.3f})")
+    return found
+
+
+def curves(path):
+    """Every curve of a saved document by name: its points, each with its tie (host, index) or None;
+    and the names of the curves its surfaces are made of."""
+    result, surface_curves, name, left, kind = {}, set(), None, 0, None
+    lines = open(path, encoding="latin-1").read().splitlines()
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("["):
+            kind = line
+        elif line.startswith("Name="):
+            name = line[5:]
+        elif line.startswith("NumPoints=") and kind == "[TCNCurve]":
+            points = []
+            for k in range(int(line[10:])):
+                text = lines[i + 1 + k]
+                tie = re.search(r"\(Vertex (\d+) on Curve (.+)\)", text)
+                points.append((tuple(float(v) for v in text.split()[:3]),
+                               (tie[2], int(tie[1])) if tie else None))
+            result[name] = points
+            i += int(line[10:])
+        elif line.startswith("NumCurves=") and kind == "[TCNSurface]":
+            count = int(line[10:])
+            surface_curves.update(lines[i + 1:i + 1 + count])
+            i += count
+        i += 1
+    return result, surface_curves
+
+
+def polylines(path):
+    """The drawing's plain polylines (its curves, drawn as samples and as control polygons)."""
+    items, result = entities(path), []
+    for i, (kind, data) in enumerate(items):
+        if kind != "POLYLINE" or int(data.get(70, ["0"])[0]) & (16 | 64):
+            continue
+        vertices = []
+        for other, values in items[i + 1:]:
+            if other != "VERTEX":
+                break
+            vertices.append(point(values))
+        result.append(vertices)
+    return result
+
+
+def gap(p, line):
+    """The distance of the point from the polyline."""
+    best = float("inf")
+    for a, b in zip(line, line[1:]):
+        d = [b[k] - a[k] for k in range(3)]
+        dd = sum(v * v for v in d)
+        t = 0 if dd == 0 else max(0, min(1, sum((p[k] - a[k]) * d[k] for k in range(3)) / dd))
+        best = min(best, sum((p[k] - a[k] - t * d[k]) ** 2 for k in range(3)) ** 0.5)
+    return best
+
+
+def hanging_faults(moves, before_geo, after_geo, before_dxf, after_dxf):
+    """The curves hanging on the hull, drawn before and after the change, against the change's
+    moves: the curve after, taken back point by point, lies on the curve before, and its ends
+    are those of the curve before moved; its ties hold host points where those went."""
+    found = []
+    before, hull = curves(before_geo)
+    after, _ = curves(after_geo)
+    near = lambda a, b, tol=1e-4: max(abs(x - y) for x, y in zip(a, b)) <= tol
+    drawn_before, drawn_after = polylines(before_dxf), polylines(after_dxf)
+    for name, points in before.items():
+        if name in hull or not any(tie is not None and tie[0] in hull for _, tie in points):
+            continue
+        first, last = points[0][0], points[-1][0]
+        # Its own points where the change takes them.
+        now = [p for p, tie in after.get(name, []) if tie is None]
+        for position, tie in points:
+            if tie is None and not any(near(p, moves.forward(position), 1e-4) for p in now):
+                found.append(f"{name}'s point at {position} is not at {moves.forward(position)} after the change")
+        # The drawn curve: the densest polyline from the curve's first point to its last.
+        line0 = max((l for l in drawn_before if near(l[0], first) and near(l[-1], last)), key=len, default=None)
+        goal = (moves.forward(first), moves.forward(last))
+        line1 = max((l for l in drawn_after if near(l[0], goal[0]) and near(l[-1], goal[1])), key=len, default=None)
+        if line0 is None or len(line0) < 10:
+            found.append(f"{name} is not drawn before the change")
+            continue
+        if line1 is None or len(line1) < 10:
+            ends = [(l[0], l[-1]) for l in drawn_after if near(l[0], goal[0], 0.5) or near(l[-1], goal[1], 0.5)]
+            found.append(f"{name} is not drawn from {goal[0]} to {goal[1]} after it (near there: {ends})")
+            continue
+        worst = max(((gap(moves.back(q), line0), q) for q in line1), default=(0, None))
+        print(f"  {name}: {len(line1)} points drawn, farthest {worst[0]:.5f} off the curve before moved")
+        if worst[0] > HANGING_GAP:
+            found.append(f"{name} is distorted: its point {tuple(round(v, 4) for v in worst[1])} lies "
+                         f"{worst[0]:.4f} off the curve before moved")
+        # A tie stays a tie, at its point moved, and its host's point is there too (a body once
+        # re-bound a section's tie by index to another point of the deck).
+        for position, tie in points:
+            if tie is None:
+                continue
+            goal = moves.forward(position)
+            moved = [t for p, t in after.get(name, []) if near(p, goal, 1e-3)]
+            tie1 = moved[0] if moved else None
+            host = after.get(tie1[0], []) if tie1 else []
+            held = host[tie1[1]][0] if tie1 and tie1[1] < len(host) else None
+            if held is None or not near(held, goal, 1e-3):
+                found.append(f"{name}'s tie on {tie[0]} at {position} is {tie1}, holding {held}, after the change, "
+                             f"not a point at {goal}")
+    return found
 
 
 def sections(path):
@@ -215,6 +421,10 @@ def run_row(hulvane, documents, workdir, row):
             if abs(said - whole / wet) > 0.005 * whole / wet:
                 failures.append(f"up to its top it displaces {said:.4f} times its displacement, "
                                 f"measured {whole / wet:.4f}")
+        if found:
+            failures += absurd_reached(output[found[0]], os.path.join(documents, document))
+        if found and isinstance(ratio, NoWorse):
+            failures += ratio.faults(re.fullmatch(refusal, output[found[0]]), folder)
         states = [i for i, line in enumerate(output) if line.startswith("Transformation state: ")]
         # Every state announced comes before the refused line's, and the last is a kept one.
         if found and states and states[-1] > found[0]:
@@ -239,6 +449,10 @@ def run_row(hulvane, documents, workdir, row):
                 print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
                 if abs(v1 / v0 - ratio) > 0.004 * ratio:
                     failures.append(f"the volume changed by the ratio {v1 / v0:.5f}, not {ratio:.5f}")
+            if name in HANGING:
+                failures += hanging_faults(HANGING[name], os.path.join(documents, document),
+                                           os.path.join(folder, "changed.geo"), os.path.join(folder, "original.dxf"),
+                                           os.path.join(folder, "changed.dxf"))
             # The curves hanging on the hull (cnship's sections, tied to vertices of its stern,
             # stem and deck) went with it, not their ends alone.
             for fault in distorted_sections(sections(os.path.join(documents, document)),

@@ -13,6 +13,7 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/network/CrossnetConstraints.h"
 #include "crossnet/network/CrossnetOptions.h"
 #include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
@@ -131,7 +132,7 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");
-  FCarries.push_back({{}, [](const TMVector& V) { return V; }});
+  FCarries.push_back({{}, [](const TMVector& V) { return V; }, {}});
   for (const auto& [Pair, Where] : NearMisses()) FOriginalNearMisses.insert(Pair);
   for (const auto& [Curve, What] : LeftOutPieces()) FOriginalLeftOut.insert(Curve);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
@@ -164,9 +165,12 @@ void TCFTHullTransformation::RecordDependentCurves() {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObject(I));
     if (G == nullptr || Hull.Contains(&G->CNCurve())) continue;
     TCNCurve& C = G->CNCurve();
-    TDependentCurve D{G->SerialId(), {}, {}};
+    TDependentCurve D{G->SerialId(), {}, {}, {}, {}, std::make_shared<TCNCurve>(), false};
+    D.Shape->SetCurveOptions(C.CurveOptions());
+    D.Shape->Constraints().Assign(C.Constraints());
     for (int J = 0; J < C.Count(); ++J) {
       D.Points.push_back(C.GetPoint(J)->Position());
+      D.Ties.push_back(C.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo));
       if (auto* Vertex = dynamic_cast<TCNPointIndexReference*>(C.GetPoint(J)))
         if (TCNCurve* Host = Vertex->ReferencedCurve(); Host != nullptr && Hull.Contains(Host))
           D.Vertices.push_back({J, Host->Name(), Vertex->PointIndex()});
@@ -179,6 +183,27 @@ void TCFTHullTransformation::RecordDependentCurves() {
     }
     if (!D.Beads.empty() || !D.Vertices.empty()) FDependentCurves.push_back(std::move(D));
   }
+}
+
+bool TCFTHullTransformation::ResetDependentShape(TDependentCurve& AD, TCNCurve& ACurve) {
+  AD.Edited = false;
+  const TCNElasticMode Elastic = ElasticMode();
+  SetElasticMode(emOff);
+  struct TElasticBack {
+    TCNElasticMode Mode;
+    ~TElasticBack() { SetElasticMode(Mode); }
+  } Back{Elastic};
+  int Ties = 0;
+  for (int J = 0; J < ACurve.Count(); ++J) Ties += ACurve.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo);
+  if (Ties != std::count(AD.Ties.begin(), AD.Ties.end(), true)) return false;
+  // Its own points go, its ties stay in their order, and its own points come back between them.
+  for (int J = ACurve.Count() - 1; J >= 0; --J)
+    if (!ACurve.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo)) ACurve.Delete(J);
+  for (size_t J = 0; J < AD.Ties.size(); ++J)
+    if (!AD.Ties[J]) ACurve.Insert(static_cast<int>(J), AD.Points[J]);
+  ACurve.Constraints().Assign(AD.Shape->Constraints());
+  ACurve.SetCurveOptions(AD.Shape->CurveOptions());
+  return true;
 }
 
 void TCFTHullTransformation::RestoreDependentCurves(TCFTTransformationState& AState) {
@@ -195,11 +220,13 @@ void TCFTHullTransformation::RestoreDependentCurves(TCFTTransformationState& ASt
     }
     return false;
   };
-  for (const TDependentCurve& D : FDependentCurves) {
+  for (TDependentCurve& D : FDependentCurves) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
     if (G == nullptr) continue;
     // Moved by its hosts or given back, the curve returns with the merge's undo.
     G->ModifyUndo();
+    // A body an earlier merge cut it for is not in this state's hull unless the carry cuts it again.
+    if (D.Edited && !ResetDependentShape(D, G->CNCurve())) continue;
     if (G->CNCurve().Count() != static_cast<int>(D.Points.size())) continue;
     TCNCurve& C = G->CNCurve();
     const bool Restored = std::all_of(D.Beads.begin(), D.Beads.end(), [&](const TDependentBead& B) {
@@ -536,7 +563,9 @@ std::vector<int> Align(const std::vector<TMVector>& ABefore, const std::vector<T
 
 void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string, std::vector<TMVector>>& ABefore,
                                      const std::map<std::string, std::vector<TMVector>>& AAfter,
-                                     const TTransformationFunction& AFunction) {
+                                     const TTransformationFunction& AFunction, int ABody, double AX,
+                                     double ALength) {
+  ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
   for (const auto& [Name, Before] : ABefore) {
     const auto After = AAfter.find(Name);
     if (After == AAfter.end() || After->second.size() == Before.size()) continue;
@@ -554,6 +583,32 @@ void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string,
   }
 }
 
+std::vector<TMVector> TCFTHullTransformation::CarriedPoints(const TCarry& ACarry, TCNCurve& ACurve,
+                                                            const std::vector<TMVector>& AStart) {
+  // The curve's own shape at the start, free of its ties and of a plane that would hold its
+  // points where the plane was.
+  TCNCurve Model;
+  Model.SetCurveOptions(ACurve.CurveOptions());
+  for (const TMVector& P : AStart) Model.Add(P);
+  Model.Constraints().Assign(ACurve.Constraints());
+  while (TCNPlaneConstraint* Plane = Model.Constraints().Plane()) Model.Constraints().Delete(Plane);
+  // The curve passes through its ties: the model through the points they held.
+  for (int J = 0; J < ACurve.Count() && J < Model.Count(); ++J)
+    if (ACurve.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo))
+      TCNInterpolateConstraint::Class().AddConstraint(Model, J, true);
+  for (const TCarryStep& Step : ACarry.Steps) {
+    if (Step.Body > 0)
+      CutHangingCurve(Model, ACurve, Step.X, Step.Length);
+    else if (Step.Body < 0)
+      JoinHangingCurve(Model, ACurve, Step.X, Step.X + Step.Length);
+    else
+      Model.Transform(Step.Function);
+  }
+  std::vector<TMVector> Result;
+  for (int J = 0; J < Model.Count(); ++J) Result.push_back(Model.GetPoint(J)->Position());
+  return Result;
+}
+
 void TCFTHullTransformation::CarryDependentCurves() {
   // Each point is placed where it goes: a bead placed must not drag the free points beside it
   // elastically after they were placed.
@@ -566,7 +621,7 @@ void TCFTHullTransformation::CarryDependentCurves() {
   const bool Known = CurrentStateIndex() < static_cast<int>(FCarries.size()) && FCarries.size() == size_t(StateCount());
   const TCarry* Carry = Known ? &FCarries[size_t(CurrentStateIndex())] : nullptr;
   std::string Moved, Following, Left;
-  for (const TDependentCurve& D : FDependentCurves) {
+  for (TDependentCurve& D : FDependentCurves) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
     if (G == nullptr) continue;
     TCNCurve& C = G->CNCurve();
@@ -587,6 +642,27 @@ void TCFTHullTransformation::CarryDependentCurves() {
     }
     // The free points carried by the hull's own function, or left where they were.
     const bool Carried = Carry != nullptr && Carry->Function;
+    // Where the function takes each point; a curve passing through the section where a body went
+    // in (or out) is cut (or joined) as the hull's curves were, instead of stretched over the body
+    // with its pieces distorted (a flat of side tied to the midship section and ending 15 either
+    // side of it once ran 15 aft and 25 forward with no straight span along the body); a body put
+    // in and taken out again gives it back as it was.
+    std::vector<TMVector> Targets;
+    if (Carried) {
+      const bool Bodies = std::any_of(Carry->Steps.begin(), Carry->Steps.end(),
+                                      [](const TCarryStep& S) { return S.Body != 0; });
+      if (Bodies) {
+        Targets = CarriedPoints(*Carry, C, D.Points);
+        const bool Edited = C.Count() != static_cast<int>(D.Points.size()) ||
+                            C.Constraints().Count() != D.Shape->Constraints().Count() ||
+                            !(C.CurveOptions() == D.Shape->CurveOptions());
+        D.Edited = Edited;
+        Changed = Changed || Edited;
+      } else {
+        for (const TMVector& P : D.Points) Targets.push_back(Carry->Function(P));
+      }
+      if (static_cast<int>(Targets.size()) != C.Count()) continue;
+    }
     // Where no function is known (a variation, an edit of the hull's points) the curve's own ties
     // tell how the hull moved under it: they settle on the merged hull first (a section kept in a
     // plane slides its beads back into it), and each free point goes as the ties went, the nearer
@@ -628,8 +704,9 @@ void TCFTHullTransformation::CarryDependentCurves() {
       if (P->InheritsFrom(TCNReferencePoint::ClassInfo) &&
           !(Carried && P->InheritsFrom(TCNBead::ClassInfo) && FRestoredCurves.count(D.Entity) == 0))
         continue;
-      const TMVector& Start = D.Points[size_t(J)];
-      const TMVector Target = Carried ? Carry->Function(Start) : !Ties.empty() ? FollowTies(Start) : Start;
+      const TMVector Target = Carried           ? Targets[size_t(J)]
+                              : !Ties.empty()   ? FollowTies(D.Points[size_t(J)])
+                                                : D.Points[size_t(J)];
       if (!SameVector(P->Position(), Target)) {
         P->SetPosition(Target);
         Changed = true;
@@ -758,8 +835,8 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     return Text;
   };
   // A trial whose hull came apart measures anything (1.2e18 t, an LCB far outside the ship): what
-  // a refusal quotes as reached is the trial nearest the targets among those that measured a hull
-  // that floats within the ship's reach, else the hull as it was.
+  // a refusal quotes as reached the hull nearest the targets among the hull as it was and the
+  // trials that measured a hull that floats within the ship's reach.
   const double Length = Now.MaxX - Now.MinX;
   const auto Sane = [&](const THydrostaticsSummary& H) {
     return std::isfinite(H.Displacement) && std::isfinite(H.X) && H.Displacement > 0 &&
@@ -770,14 +847,18 @@ bool TCFTHullTransformation::ChangeHydrostatics(double ANewDisplacement, double 
     return std::fabs(H.Displacement - ANewDisplacement) / ANewDisplacement +
            (WithLCB && Length > 0 ? std::fabs(H.X - ANewLCB) / Length : 0);
   };
+  // The hull as it was is one of the hulls to quote: it is the one the refusal keeps, and a trial
+  // farther from the targets than it (a variation of a ship with a body that swung away, quoted
+  // at 1497 t for 1269 asked with its LCB 6 m off for 0.2 asked) was reached by nothing kept.
   const auto BestReached = [&](const TCFTHullVariation& AVariation, const THydrostaticsSummary* AFinal) {
-    const THydrostaticsSummary* Best = AFinal != nullptr && Sane(*AFinal) ? AFinal : nullptr;
+    const THydrostaticsSummary* Best = &Now;
+    if (AFinal != nullptr && Sane(*AFinal) && Miss(*AFinal) < Miss(*Best)) Best = AFinal;
     const TCFTHullVariationIterations& Trials = AVariation.Iterations();
     for (int I = 0; I < Trials.Count(); ++I) {
       const THydrostaticsSummary& H = Trials.GetIteration(I)->Hydrostatics;
-      if (Sane(H) && (Best == nullptr || Miss(H) < Miss(*Best))) Best = &H;
+      if (Sane(H) && Miss(H) < Miss(*Best)) Best = &H;
     }
-    return Best != nullptr ? NotMet(Best->Displacement, Best->X) : NotMet(Now.Displacement, Now.X);
+    return NotMet(Best->Displacement, Best->X);
   };
   bool Stopped = false;
   const auto Vary = [&](TCFTEndsTransformationRule ARule) {
@@ -887,7 +968,8 @@ void TCFTHullTransformation::AddPMB(double ALength) {
         const TTransformationFunction Shift = TLongitudinalShift{SectionPosition(*Midship) + 1e-4, ALength}.Function();
         AddParallelMiddleBody(*State->Store(), *Midship, &Created, ALength);
         const auto After = CurvePoints(State->Nodes());
-        FPendingCarry = [Before, After, Shift](TCarry& C) { AddStep(C, Before, After, Shift); };
+        const double X = SectionPosition(*Midship);
+        FPendingCarry = [Before, After, Shift, X, ALength](TCarry& C) { AddStep(C, Before, After, Shift, 1, X, ALength); };
         for (int I = 0; I < Created.Count(); ++I)
           if (auto* S = dynamic_cast<TCNSurface*>(Created.GetNode(I))) State->Combination()->Surfaces().Add(S);
         FTransformation->UpdateTransformationFromExternalChange();
@@ -919,7 +1001,7 @@ void TCFTHullTransformation::RemovePMB() {
           if (Surfaces.Contains(Delete.GetNode(I))) Surfaces.Remove(Delete.GetNode(I));
         for (int I = Delete.Count() - 1; I >= 0; --I) State->Store()->Delete(Delete.GetNode(I));
         const auto After = CurvePoints(State->Nodes());
-        FPendingCarry = [Before, After, Shift](TCarry& C) { AddStep(C, Before, After, Shift); };
+        FPendingCarry = [Before, After, Shift, XA, XF](TCarry& C) { AddStep(C, Before, After, Shift, -1, XA, XF - XA); };
         FTransformation->UpdateTransformationFromExternalChange();
       },
       [] { return std::string("Remove Parallel Middle Body"); }, true);

@@ -191,14 +191,31 @@ private:
     std::vector<TMVector> Points;
     std::vector<TDependentBead> Beads;
     std::vector<TDependentVertex> Vertices;
+    // Which of its points were ties, and its constraints and options, as the transformation found
+    // it; set when a merge cut or joined it for a body, so that the next merge starts again from
+    // the curve as it was found.
+    std::vector<bool> Ties;
+    std::shared_ptr<TCNCurve> Shape;
+    bool Edited = false;
+  };
+  // The curve as the transformation found it again, its ties kept: false when it no longer holds
+  // the ties it had.
+  static bool ResetDependentShape(TDependentCurve& AD, TCNCurve& ACurve);
+  // One step of a carry, for the curves a body cuts: a body inserted (Body 1) at the section at X
+  // or taken out (Body -1) from between X and X + Length, or else only its function.
+  struct TCarryStep {
+    TTransformationFunction Function;
+    int Body = 0;
+    double X = 0, Length = 0;
   };
   // How the hull of a state came from the hull the transformation started with: where each point of
   // a hull curve whose points a change inserted or removed went (by base name; -1 for a point
   // removed), and the function that carried every point, while only functions moved them (a
-  // translation, GeoSim scaling, a body added or removed).
+  // translation, GeoSim scaling, a body added or removed), with its steps.
   struct TCarry {
     std::map<std::string, std::vector<int>> Indices;
     TTransformationFunction Function;
+    std::vector<TCarryStep> Steps;
   };
   // One a state; a change pushes its own (ACarry edits a copy of the state before's, else the
   // new state's function is unknown).
@@ -212,7 +229,12 @@ private:
   // (found by comparing the curves' points before and after it).
   static void AddStep(TCarry& ACarry, const std::map<std::string, std::vector<TMVector>>& ABefore,
                       const std::map<std::string, std::vector<TMVector>>& AAfter,
-                      const TTransformationFunction& AFunction);
+                      const TTransformationFunction& AFunction, int ABody = 0, double AX = 0, double ALength = 0);
+  // Where the carry takes a hanging curve's own points from where they were when the
+  // transformation started (ACurve's count): a body cuts it as it cut the hull's curves, the
+  // curve itself getting the same points inserted or removed.
+  static std::vector<TMVector> CarriedPoints(const TCarry& ACarry, TCNCurve& ACurve,
+                                             const std::vector<TMVector>& AStart);
   std::vector<TCarry> FCarries;
   std::function<void(TCarry&)> FPendingCarry;
   void RecordDependentCurves();

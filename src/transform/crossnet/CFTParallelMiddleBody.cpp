@@ -131,6 +131,45 @@ struct TSectionHandles {
   TMVector Previous, Next;
 };
 
+// The handles of the curve (updated) at its point AIndex, when that point lies at the section and
+// the curve passes through it there.
+bool HandlesAt(TCNCurve& ACurve, int AIndex, double AX, TSectionHandles& H) {
+  TCNPoint* P = ACurve.GetPoint(AIndex);
+  if (std::fabs(P->Position().X - AX) > PMBSamePoint || P->State() == psKnuckle) return false;
+  const TCurvePointClass K = ClassifyCurvePoint(ACurve, AIndex);
+  if (K.Side != 2 || K.Order == 2) return false;
+  const int I = AIndex;
+  H.Curve = &ACurve;
+  H.Point = P->Position();
+  TCNSegments& Segments = ACurve.Segments();
+  for (int S = 0; S < Segments.Count(); ++S) {
+    TCNSegment* Segment = Segments.GetSegment(S);
+    const int J = Segment->IndexOf(P);
+    if (J < 0 || Segment->IsStraight()) continue;
+    const TCNBeadAddress Bead = Segment->F(I);
+    if (!IsValidBeadAddress(Bead)) continue;
+    TBSpline& B = Segment->BSpline().BSpline();
+    B.CalcKnot();
+    const double T = Bead.T;
+    // The one-sided derivative through the span's own end: the knots next to T.
+    double Before = T, After = T;
+    for (double Knot : B.Knots()) {
+      if (Knot < T - 1e-12 && (Before == T || Knot > Before)) Before = Knot;
+      if (Knot > T + 1e-12 && (After == T || Knot < After)) After = Knot;
+    }
+    const TMVector D = Segment->Derivatives(T).Qd;
+    if (J > 0 && Before < T) {
+      H.HasPrevious = true;
+      H.Previous = vecmath::Sub(H.Point, vecmath::Mul(D, (T - Before) / 3));
+    }
+    if (J + 1 < Segment->Count() && After > T) {
+      H.HasNext = true;
+      H.Next = vecmath::Add(H.Point, vecmath::Mul(D, (After - T) / 3));
+    }
+  }
+  return H.HasPrevious || H.HasNext;
+}
+
 std::vector<TSectionHandles> SectionHandles(TCNNodes& ANodes, TCNCurve& ASection, double AX) {
   std::vector<TSectionHandles> Result;
   // A curve that crosses the section without being tied to it is stretched over the body, not
@@ -154,40 +193,8 @@ std::vector<TSectionHandles> SectionHandles(TCNNodes& ANodes, TCNCurve& ASection
     if (Curve == nullptr || Curve->Count() < 3) continue;
     Curve->Update();
     for (int I = 1; I + 1 < Curve->Count(); ++I) {
-      TCNPoint* P = Curve->GetPoint(I);
-      if (std::fabs(P->Position().X - AX) > PMBSamePoint || P->State() == psKnuckle) continue;
-      const TCurvePointClass K = ClassifyCurvePoint(*Curve, I);
-      if (K.Side != 2 || K.Order == 2) continue;
       TSectionHandles H;
-      H.Curve = Curve;
-      H.Point = P->Position();
-      TCNSegments& Segments = Curve->Segments();
-      for (int S = 0; S < Segments.Count(); ++S) {
-        TCNSegment* Segment = Segments.GetSegment(S);
-        const int J = Segment->IndexOf(P);
-        if (J < 0 || Segment->IsStraight()) continue;
-        const TCNBeadAddress Bead = Segment->F(I);
-        if (!IsValidBeadAddress(Bead)) continue;
-        TBSpline& B = Segment->BSpline().BSpline();
-        B.CalcKnot();
-        const double T = Bead.T;
-        // The one-sided derivative through the span's own end: the knots next to T.
-        double Before = T, After = T;
-        for (double Knot : B.Knots()) {
-          if (Knot < T - 1e-12 && (Before == T || Knot > Before)) Before = Knot;
-          if (Knot > T + 1e-12 && (After == T || Knot < After)) After = Knot;
-        }
-        const TMVector D = Segment->Derivatives(T).Qd;
-        if (J > 0 && Before < T) {
-          H.HasPrevious = true;
-          H.Previous = vecmath::Sub(H.Point, vecmath::Mul(D, (T - Before) / 3));
-        }
-        if (J + 1 < Segment->Count() && After > T) {
-          H.HasNext = true;
-          H.Next = vecmath::Add(H.Point, vecmath::Mul(D, (After - T) / 3));
-        }
-      }
-      if (H.HasPrevious || H.HasNext) Result.push_back(H);
+      if (HandlesAt(*Curve, I, AX, H)) Result.push_back(H);
     }
   }
   return Result;
@@ -195,13 +202,8 @@ std::vector<TSectionHandles> SectionHandles(TCNNodes& ANodes, TCNCurve& ASection
 
 // Gives the curve cut at the section its handles: the aft point at AAft and the forward point at
 // AForward (its neighbour) become knuckles with the handles beside them on their far sides.
-void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const std::vector<TSectionHandles>& AHandles,
-                     double AShift) {
-  const TMVector At = ACurve.GetPoint(AAft)->Position();
-  const TSectionHandles* H = nullptr;
-  for (const TSectionHandles& Candidate : AHandles)
-    if (Candidate.Curve == &ACurve && VectorsEqual(Candidate.Point, At, PMBSamePoint)) H = &Candidate;
-  if (H == nullptr) return;
+void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const TSectionHandles& AHandles, double AShift) {
+  const TSectionHandles* H = &AHandles;
   // The curve runs forward when the forward point follows the aft one.
   const bool Forward = AForward == AAft + 1;
   const bool HasAft = Forward ? H->HasPrevious : H->HasNext;
@@ -234,32 +236,52 @@ void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const std::vector
   }
 }
 
+// The same with the handles found for the curve at its aft point.
+void KeepPiecesShape(TCNCurve& ACurve, int AAft, int AForward, const std::vector<TSectionHandles>& AHandles,
+                     double AShift) {
+  const TMVector At = ACurve.GetPoint(AAft)->Position();
+  for (const TSectionHandles& Candidate : AHandles)
+    if (Candidate.Curve == &ACurve && VectorsEqual(Candidate.Point, At, PMBSamePoint)) {
+      KeepPiecesShape(ACurve, AAft, AForward, Candidate, AShift);
+      return;
+    }
+}
+
 // Undoes KeepPiecesShape once the body is gone: the point at AIndex, a knuckle between two free
 // handles that leave it in opposite directions (as the curve's pieces left it before the body
 // cut it), goes back to the smooth point it was, the handles with its knuckle.
 // The forward handle still lies ALength further forward (the forward hull moves back after).
-void DropPiecesHandles(TCNCurve& ACurve, int AIndex, double ALength) {
+// This tells whether the point's handles are such; DropPiecesHandlesAt takes them away.
+bool PiecesHandlesToDrop(TCNCurve& ACurve, int AIndex, double ALength) {
   using namespace vecmath;
-  if (AIndex < 1 || AIndex + 1 >= ACurve.Count()) return;
-  TCNPointConstraint* Knuckle = TCNKnuckleConstraint::Class().FindConstraint(ACurve, AIndex);
-  if (Knuckle == nullptr) return;
+  if (AIndex < 1 || AIndex + 1 >= ACurve.Count()) return false;
+  if (TCNKnuckleConstraint::Class().FindConstraint(ACurve, AIndex) == nullptr) return false;
   TCNPoint* P = ACurve.GetPoint(AIndex);
   TCNPoint* A = ACurve.GetPoint(AIndex - 1);
   TCNPoint* B = ACurve.GetPoint(AIndex + 1);
   for (TCNPoint* H : {A, B})
-    if (H->InheritsFrom(TCNReferencePoint::ClassInfo) || H->State() != psFree) return;
+    if (H->InheritsFrom(TCNReferencePoint::ClassInfo) || H->State() != psFree) return false;
   const auto Back = [&](const TMVector& H) {
     return H.X > P->Position().X ? TMVector{H.X - ALength, H.Y, H.Z} : H;
   };
   const TMVector U = Sub(Back(A->Position()), P->Position());
   const TMVector V = Sub(Back(B->Position()), P->Position());
-  if (!(Len(U) > 0) || !(Len(V) > 0) || Len(Cross(Unit(U), Unit(V))) > 1e-6 || Dot(U, V) >= 0) return;
-  ACurve.Constraints().Delete(Knuckle);
+  return Len(U) > 0 && Len(V) > 0 && Len(Cross(Unit(U), Unit(V))) <= 1e-6 && Dot(U, V) < 0;
+}
+
+// The knuckle at the point and the handles beside it go.
+void DropPiecesHandlesAt(TCNCurve& ACurve, int AIndex) {
+  if (TCNPointConstraint* Knuckle = TCNKnuckleConstraint::Class().FindConstraint(ACurve, AIndex))
+    ACurve.Constraints().Delete(Knuckle);
   ACurve.Delete(AIndex + 1);
   ACurve.Delete(AIndex - 1);
   TCNCurveOptions Options = ACurve.CurveOptions();
   Options.Exclude(coBodySpans);
   ACurve.SetCurveOptions(Options);
+}
+
+void DropPiecesHandles(TCNCurve& ACurve, int AIndex, double ALength) {
+  if (PiecesHandlesToDrop(ACurve, AIndex, ALength)) DropPiecesHandlesAt(ACurve, AIndex);
 }
 
 std::string NextName(TCNManager& AStore, const std::string& ABase, int& ACounter) {
@@ -630,6 +652,153 @@ void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurv
       ADeleteList.Add(Surface);
   }
   AStore.Update();
+}
+
+// --- curves hanging on the hull
+
+namespace {
+
+// The cubic handles of the curve's piece between its points A and B (A < B, one segment): the
+// inner control points of the cubic through the piece's ends nearest the piece along its own
+// parameter, so that the piece drawn over its ends and these two is the piece as it was (exactly
+// where it is a cubic or a quadratic between them).
+bool PieceHandles(TCNCurve& ACurve, int A, int B, TMVector& AtA, TMVector& AtB) {
+  TCNPoint* PA = ACurve.GetPoint(A);
+  TCNPoint* PB = ACurve.GetPoint(B);
+  TCNSegments& Segments = ACurve.Segments();
+  for (int S = 0; S < Segments.Count(); ++S) {
+    TCNSegment* Segment = Segments.GetSegment(S);
+    if (Segment->IndexOf(PA) < 0 || Segment->IndexOf(PB) < 0 || Segment->IsStraight()) continue;
+    const TCNBeadAddress BA = Segment->F(A), BB = Segment->F(B);
+    if (!IsValidBeadAddress(BA) || !IsValidBeadAddress(BB) || !(BB.T > BA.T)) return false;
+    const double H = (BB.T - BA.T) / 3;
+    AtA = vecmath::Add(PA->Position(), vecmath::Mul(Segment->Derivatives(BA.T).Qd, H));
+    AtB = vecmath::Sub(PB->Position(), vecmath::Mul(Segment->Derivatives(BB.T).Qd, H));
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
+bool CutHangingCurve(TCNCurve& AModel, TCNCurve& ACurve, double AX, double ALength) {
+  ElasticOff Elastic;
+  AModel.Update();
+  int Index = -1;
+  TSectionHandles Handles;
+  for (int I = 1; I + 1 < AModel.Count() && Index < 0; ++I) {
+    TCNPoint* P = AModel.GetPoint(I);
+    if (std::fabs(P->Position().X - AX) > PMBSamePoint || P->State() == psKnuckle) continue;
+    const TCurvePointClass K = ClassifyCurvePoint(AModel, I);
+    if (K.Side != 2 || K.Order == 2) continue;
+    Index = I;
+    Handles = TSectionHandles{};
+    HandlesAt(AModel, I, AX, Handles);
+  }
+  // A piece between the section and an end of the curve with no point of its own between them
+  // keeps its shape by a handle at either end, both of the piece's own interval.
+  const int Last = AModel.Count() - 1;
+  TSectionHandles FirstEnd, LastEnd;
+  if (Index == 1 && PieceHandles(AModel, 0, 1, FirstEnd.Next, Handles.Previous))
+    FirstEnd.HasNext = Handles.HasPrevious = true;
+  if (Index >= 1 && Index == Last - 1 && PieceHandles(AModel, Index, Last, Handles.Next, LastEnd.Previous))
+    LastEnd.HasPrevious = Handles.HasNext = true;
+  AModel.Transform(TLongitudinalShift{AX + PMBSamePoint, ALength}.Function());
+  if (Index < 0 || AModel.Count() != ACurve.Count()) return false;
+  const TCurvePointClass K = ClassifyCurvePoint(AModel, Index);
+  const int At = K.Order == 0 ? Index + 1 : Index;
+  const TMVector Moved = Shifted(AModel.GetPoint(Index)->Position(), ALength);
+  const bool Pieces = Handles.HasPrevious || Handles.HasNext;
+  // The curve's ends lie on either side of the section: the forward one went forward.
+  const double FirstShift = K.Order == 0 ? 0 : ALength, LastShift = K.Order == 0 ? ALength : 0;
+  for (TCNCurve* Curve : {&AModel, &ACurve}) {
+    Curve->Insert(At, Moved);
+    KeepBodySpanStraight(*Curve, std::min(Index, At));
+    if (!Pieces) continue;
+    KeepPiecesShape(*Curve, K.Order == 0 ? Index : Index + 1, At, Handles, ALength);
+    if (LastEnd.HasPrevious) Curve->Insert(Curve->Count() - 1, Shifted(LastEnd.Previous, LastShift));
+    if (FirstEnd.HasNext) Curve->Insert(1, Shifted(FirstEnd.Next, FirstShift));
+  }
+  AModel.Update();
+  return true;
+}
+
+namespace {
+
+// The end handle of a curve that DropPiecesHandles left with a point beside its end where the
+// span's own handle would be without it: that point goes, the curve is as it was before a body
+// cut it.
+void DropEndHandles(TCNCurve& AModel, TCNCurve& ACurve) {
+  for (int I = 0; I < AModel.Constraints().Count(); ++I)
+    if (!AModel.Constraints().GetConstraint(I)->InheritsFrom(TCNInterpolateConstraint::ClassInfo)) return;
+  const int N = AModel.Count();
+  const auto Free = [&](int I) {
+    return I > 0 && I + 1 < N && AModel.GetPoint(I)->State() == psFree &&
+           !ACurve.GetPoint(I)->InheritsFrom(TCNReferencePoint::ClassInfo);
+  };
+  // The handles beside both ends (a curve cut once at one point), else beside one of them.
+  for (const auto& [First, Last] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+    if ((First && !Free(1)) || (Last && !Free(N - 2)) || N - int(First) - int(Last) < 3) continue;
+    TCNCurve Trial;
+    Trial.SetCurveOptions(AModel.CurveOptions());
+    for (int J = 0; J < N; ++J)
+      if (!(First && J == 1) && !(Last && J == N - 2)) {
+        Trial.Add(AModel.GetPoint(J)->Position());
+        if (ACurve.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo))
+          TCNInterpolateConstraint::Class().AddConstraint(Trial, Trial.Count() - 1, true);
+      }
+    Trial.Update();
+    const int M = Trial.Count();
+    TMVector A, B, C, D;
+    if (First && !(PieceHandles(Trial, 0, 1, A, B) && VectorsEqual(A, AModel.GetPoint(1)->Position(), 1e-6)))
+      continue;
+    if (Last && !(PieceHandles(Trial, M - 2, M - 1, C, D) && VectorsEqual(D, AModel.GetPoint(N - 2)->Position(), 1e-6)))
+      continue;
+    for (TCNCurve* Curve : {&AModel, &ACurve}) {
+      if (Last) Curve->Delete(N - 2);
+      if (First) Curve->Delete(1);
+    }
+    return;
+  }
+}
+
+} // namespace
+
+bool JoinHangingCurve(TCNCurve& AModel, TCNCurve& ACurve, double AAftX, double AForwardX) {
+  ElasticOff Elastic;
+  const double L = AForwardX - AAftX;
+  int Aft = -1, Fwd = -1;
+  if (AModel.Count() == ACurve.Count())
+    for (int I = 0; I + 1 < AModel.Count() && Fwd < 0; ++I) {
+      const double X0 = AModel.GetPoint(I)->Position().X, X1 = AModel.GetPoint(I + 1)->Position().X;
+      const bool Forward = std::fabs(X0 - AAftX) <= PMBSamePoint && std::fabs(X1 - AForwardX) <= PMBSamePoint;
+      const bool Backward = std::fabs(X1 - AAftX) <= PMBSamePoint && std::fabs(X0 - AForwardX) <= PMBSamePoint;
+      if (!Forward && !Backward) continue;
+      Aft = Forward ? I : I + 1;
+      Fwd = Forward ? I + 1 : I;
+    }
+  // The twin on the forward section goes when the curve holds it as a point of its own (a tie
+  // the designer made there keeps it).
+  bool Dropped = false;
+  if (Fwd >= 0 && !ACurve.GetPoint(Fwd)->InheritsFrom(TCNReferencePoint::ClassInfo)) {
+    const int AftAfter = Fwd > Aft ? Aft : Aft - 1;
+    AModel.Delete(Fwd);
+    ACurve.Delete(Fwd);
+    if (PiecesHandlesToDrop(AModel, AftAfter, L) && PiecesHandlesToDrop(ACurve, AftAfter, L)) {
+      DropPiecesHandlesAt(AModel, AftAfter);
+      DropPiecesHandlesAt(ACurve, AftAfter);
+      Dropped = true;
+    }
+  } else {
+    Fwd = -1;
+  }
+  AModel.Transform([AForwardX, L](const TMVector& V) {
+    return V.X >= AForwardX - PMBSamePoint ? TMVector{V.X - L, V.Y, V.Z} : V;
+  });
+  AModel.Update();
+  // The end handles are measured on the curve put together again.
+  if (Dropped) DropEndHandles(AModel, ACurve);
+  return Fwd >= 0;
 }
 
 // --- back into the document

@@ -98,6 +98,21 @@ void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeL
 void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurve& AForwardSection,
                               TCNNodeList& ADeleteList);
 
+// A curve that hangs on the hull without being part of its network, cut by a body of ALength at
+// the section at AX as the network's curves are: AModel holds the curve's points where they were
+// before the body (plain points, passing through those its ties held) and is cut and shifted; ACurve, the curve itself with the same
+// number of points, gets the same points inserted and the same constraints (its ties stay ties,
+// its free points take the model's places afterwards). A curve passing through a point at the
+// section gets that point's twin at AX + ALength, a straight span between them and the handles
+// that keep its pieces' shape; true then. A curve crossing the section between its points is
+// shifted only, as the network's own untied crossings are stretched.
+bool CutHangingCurve(TCNCurve& AModel, TCNCurve& ACurve, double AX, double ALength);
+// Undoes CutHangingCurve when the body between the sections at AAftX and AForwardX is taken out:
+// the twin on the forward section (a free point right after or before the one on the aft
+// section) goes with the handles that kept the pieces' shape, and the model's points forward of
+// the body go back by its length. True when a twin went.
+bool JoinHangingCurve(TCNCurve& AModel, TCNCurve& ACurve, double AAftX, double AForwardX);
+
 // A working node's name without the " [*…*]" stamp a transformation state adds.
 std::string CFTBaseName(const std::string& AName);
 

@@ -16,6 +16,8 @@
 #include "foundation/ApplicationSettings.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
+#include "kernel/Curve.h"
 #include "hullgen/monohull/MonohullTopology.h"
 #include "model/document/GeometryInterface.h"
 #include "transform/crossnet/CFTHullTransformation.h"
@@ -352,15 +354,47 @@ TEST(CFTHullTransformation, CurvesHangingOnTheHullAreNotDistorted) {
       {"2 % more displacement by Lackenby's rule", Variation(erLackenby, 1.02), nullptr},
       {"3 % less displacement by the default rule", Variation(erRegions, 0.97), nullptr},
   };
+  // A curve as drawn: its representation's points.
+  const auto Drawn = [](CFTHullDocument& ADocument, const std::string& AName) {
+    std::vector<TMVector> Result;
+    TPolyline& Line = dynamic_cast<TGeoCNCurve*>(ADocument.Doc.GetObjectByName(AName))->CNCurve().Representation();
+    for (int I = 0; I < Line.Count(); ++I) Result.push_back(vecmath::Vec(*Line.GetPoint(I)));
+    return Result;
+  };
+  // The distance of a point from a polyline.
+  const auto Gap = [](const TMVector& P, const std::vector<TMVector>& ALine) {
+    double Best = 1e300;
+    for (size_t I = 0; I + 1 < ALine.size(); ++I) {
+      const TMVector D = vecmath::Sub(ALine[I + 1], ALine[I]);
+      const double DD = vecmath::Dot(D, D);
+      const double T = DD > 0 ? std::clamp(vecmath::Dot(vecmath::Sub(P, ALine[I]), D) / DD, 0.0, 1.0) : 0;
+      Best = std::min(Best, vecmath::Len(vecmath::Sub(P, vecmath::Add(ALine[I], vecmath::Mul(D, T)))));
+    }
+    return Best;
+  };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Change);
     CFTHullDocument D(dhClosedShipCurvesApart);
     const auto Before = D.Points();
+    const auto FlatsBefore = std::map<std::string, std::vector<TMVector>>{{"FlatOfSide", Drawn(D, "FlatOfSide")},
+                                                                          {"FlatOfBottom", Drawn(D, "FlatOfBottom")}};
     TCFTHullTransformation T(D.Doc);
     Row.Apply(T);
     ASSERT_EQ(2, T.StateCount());
     T.MergeBack();
     const auto After = D.Points();
+    // The flats cross the midship section through their beads on it: a body cuts them there, each
+    // piece drawn where it was, aft or 10 forward, and a straight span at the section's point
+    // between (they were once stretched over the body, their forward pieces bent).
+    if (Row.Change == std::string("a body"))
+      for (const auto& [Name, Line] : FlatsBefore) {
+        double Worst = 0;
+        for (const TMVector& Q : Drawn(D, Name)) {
+          const TMVector Back = Q.X <= 45 ? Q : Q.X < 55 ? TMVector{45, Q.Y, Q.Z} : TMVector{Q.X - 10, Q.Y, Q.Z};
+          Worst = std::max(Worst, Gap(Back, Line));
+        }
+        EXPECT_LT(Worst, 2e-3) << Name;
+      }
     int Sections = 0;
     for (const auto& [Name, Points] : Before) {
       // The transverse sections (their ends, beads on the hull's curves, a little off their plane).
