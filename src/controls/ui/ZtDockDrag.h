@@ -45,8 +45,9 @@ TZtDockTarget FindDockTarget(QDockWidget* Dragged, QPoint Global);
 bool DropOnDockTarget(QDockWidget* Dragged, const TZtDockTarget& Target);
 
 // The title bar of a tool window or site: its caption, a float button and a close button. A
-// left-button drag on it moves a floating window and docks it where it is released; on a docked
-// window the drag is Qt's own (it floats the window out), as is a double click (float or dock).
+// left-button drag on it moves a floating window and docks it where it is released; Escape while
+// the button is held puts the window back where it was and ends the drag. On a docked window the
+// drag is Qt's own (it floats the window out), as is a double click (float or dock).
 class TZtDockTitleBar : public QWidget {
 public:
   explicit TZtDockTitleBar(QDockWidget* ADock);
@@ -70,6 +71,8 @@ protected:
 private:
   void ShowPreview(const TZtDockTarget& Target);
   void HidePreview();
+  // Escape during a drag: the window goes back to where it was, nothing is docked.
+  void CancelDrag();
   void UpdateButtons();
 
   QDockWidget* FDock;

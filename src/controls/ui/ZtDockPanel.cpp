@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1256,6 +1257,7 @@ TZtDockTitleBar::TZtDockTitleBar(QDockWidget* ADock)
 }
 
 TZtDockTitleBar::~TZtDockTitleBar() {
+  qApp->removeEventFilter(this);
   delete FIndicator.data();
 }
 
@@ -1276,6 +1278,12 @@ void TZtDockTitleBar::UpdateButtons() {
 }
 
 bool TZtDockTitleBar::eventFilter(QObject* Watched, QEvent* Event) {
+  // While a drag runs the whole application's keys pass here first: Escape goes to whichever
+  // widget has the focus, and ends the drag wherever it goes.
+  if (FPressed && Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+    CancelDrag();
+    return true;
+  }
   if (Watched != FDock) return QWidget::eventFilter(Watched, Event);
   if (Event->type() == QEvent::Show || (Event->type() == QEvent::WindowActivate))
     NoteDockBroughtUp(FDock);
@@ -1307,6 +1315,7 @@ void TZtDockTitleBar::mousePressEvent(QMouseEvent* Event) {
   FDragging = false;
   FPressAt = Event->globalPosition().toPoint();
   FStartPos = FDock->pos();
+  qApp->installEventFilter(this);
   // Grabbed, it comes to the front as a window manager would bring it.
   FDock->raise();
   NoteDockBroughtUp(FDock);
@@ -1338,6 +1347,7 @@ void TZtDockTitleBar::mouseReleaseEvent(QMouseEvent* Event) {
   const bool Dropped = FDragging;
   FPressed = false;
   FDragging = false;
+  qApp->removeEventFilter(this);
   HidePreview();
   if (!Dropped) return;
   const QPoint At = Event->globalPosition().toPoint();
@@ -1366,6 +1376,15 @@ void TZtDockTitleBar::ShowPreview(const TZtDockTarget& Target) {
 
 void TZtDockTitleBar::HidePreview() {
   if (FIndicator) FIndicator->hide();
+}
+
+void TZtDockTitleBar::CancelDrag() {
+  const bool Moved = FDragging;
+  FPressed = false;
+  FDragging = false;
+  qApp->removeEventFilter(this);
+  HidePreview();
+  if (Moved) FDock->move(FStartPos);
 }
 
 void InstallDockTitleBar(QDockWidget* Dock) {

@@ -319,7 +319,7 @@ void DragTitleBarTo(QDockWidget* ADock, QPoint AGlobal, const std::function<void
 // way: the help window dragged by its title bar to the left edge of the document area docks on
 // that side, the calculator dragged onto the console's middle becomes its tab in one floating
 // window and still calculates there; while the mouse is held a rectangle shows where the window
-// will go.
+// will go, and Escape calls the drag off.
 TEST_F(ShellByHandTest, ToolWindowsDraggedByTheirTitleBarsDockAtASideAndTabTogether) {
   TMainForm Main;
   ASSERT_NE(Start(Main), nullptr);
@@ -363,9 +363,38 @@ TEST_F(ShellByHandTest, ToolWindowsDraggedByTheirTitleBarsDockAtASideAndTabToget
       << " against " << Main.MdiArea()->mapToGlobal(QPoint(0, 0)).x();
   EXPECT_GE(Left->PanelWidth(), Help->minimumSizeHint().width()) << "opened for the window";
 
+  // Escape while the calculator is held over the console: the preview goes, the window is back
+  // where it was, and letting the button go then docks nothing.
+  const QRect ConsoleArea(FindDockPanel(Console)->mapToGlobal(QPoint(0, 0)), FindDockPanel(Console)->size());
+  {
+    auto* Bar = dynamic_cast<TZtDockTitleBar*>(Calculator->titleBarWidget());
+    ASSERT_NE(Bar, nullptr);
+    const QPoint Before = Calculator->pos();
+    const QPoint Grip(Bar->width() / 3, Bar->height() / 2);
+    const QPoint From = Bar->mapToGlobal(Grip);
+    QTest::mousePress(Bar, Qt::LeftButton, {}, Grip);
+    for (int Step = 1; Step <= 8; ++Step) {
+      QTest::mouseMove(Bar, Bar->mapFromGlobal(From + (ConsoleArea.center() - From) * Step / 8));
+      QTest::qWait(15);
+    }
+    ASSERT_NE(Bar->DropIndicator(), nullptr);
+    EXPECT_TRUE(Bar->DropIndicator()->isVisible());
+    EXPECT_NE(Calculator->pos(), Before) << "the window follows the mouse";
+    QWidget* Keys = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &Main;
+    QTest::keyClick(Keys, Qt::Key_Escape);
+    EXPECT_FALSE(Bar->Dragging());
+    EXPECT_FALSE(Bar->DropIndicator()->isVisible());
+    EXPECT_EQ(Calculator->pos(), Before);
+    QTest::mouseMove(Bar, Bar->mapFromGlobal(ConsoleArea.center()));
+    QTest::mouseRelease(Bar, Qt::LeftButton, {}, Bar->mapFromGlobal(ConsoleArea.center()));
+    QTest::qWait(150);
+    EXPECT_TRUE(Calculator->isFloating());
+    EXPECT_EQ(TabbedSiteOf(Console), nullptr) << "nothing was docked";
+    EXPECT_EQ(Calculator->pos(), Before);
+  }
+
   // The calculator onto the middle of the console: the preview is the console's middle fifths,
   // the drop one floating tabbed window of the two.
-  const QRect ConsoleArea(FindDockPanel(Console)->mapToGlobal(QPoint(0, 0)), FindDockPanel(Console)->size());
   DragTitleBarTo(Calculator, ConsoleArea.center(), [&](QRubberBand* Preview) {
     ASSERT_NE(Preview, nullptr) << "a preview while over the console";
     const int W = ConsoleArea.width(), H = ConsoleArea.height();
