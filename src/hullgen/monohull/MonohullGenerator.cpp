@@ -117,6 +117,10 @@ constexpr double MhgBodyStationTolerance = 3.5e-3, MhgBodyAreaChange = 5e-3;
 // midship section fills 0.89 of its own, the yacht's 0.75.
 constexpr double MhgFullestSection = 0.9;
 
+// The most a section of the lofted hull may depart from its section area curve, of the curve's
+// largest section, before the generation says the hull does not follow the curve.
+constexpr double MhgSectionDeparture = 0.01;
+
 // The stations whose curve area is this much of the midship area or more lie on the shoulder of
 // the body: they take no more than the curve asks there.
 constexpr double MhgShoulder = 0.95;
@@ -1262,6 +1266,11 @@ double TCNMonohullGenerator::HullSectionArea(double X) {
 }
 
 void TCNMonohullGenerator::GenerateHullToCurve() {
+  FitHullToCurve();
+  if (FSectionAreaCurve && FGeneratedSections.Count() > 0) MeasureHullAgainstCurve();
+}
+
+void TCNMonohullGenerator::FitHullToCurve() {
   // The lofted hull sees a generation section only where its lines cross it: between the
   // stations, and towards ends whose form the network fixes, its sections fall short of (or
   // exceed) the curve. Each station's request is corrected by the mean shortfall over the stretch
@@ -1316,38 +1325,6 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   std::vector<int> Failures(Percents.size(), 0);
 
   double BestMiss = std::numeric_limits<double>::max(), Volume = 0, Centre = 0, BestVolume = 0, BestCentre = 0;
-  // A hull that was generated but misses the curve's volume by more than half a percent, or its
-  // centre by more than a quarter of a percent of the length, is not the one asked for: the
-  // generation says what it reached. The hull is measured again four times as finely as the
-  // corrections measure it, so that a hull they keep just inside the tolerance is not passed by
-  // their coarser rule alone.
-  const auto WarnIfMissed = [&] {
-    const int FineSteps = 4 * Steps;
-    const double FineStep = Length / FineSteps;
-    double FineVolume = 0, FineMoment = 0, CurveVolume = 0, CurveMoment = 0;
-    for (int I = 0; I <= FineSteps; ++I) {
-      const double X = Box.MinX + I * FineStep;
-      const double W = (I == 0 || I == FineSteps) ? 1 : (I % 2 == 1 ? 4 : 2);
-      const double A = HullSectionArea(X), C = X < CurveMin || X > CurveMax ? 0 : GetSectionArea(X);
-      FineVolume += W * A;
-      FineMoment += W * A * X;
-      CurveVolume += W * C;
-      CurveMoment += W * C * X;
-    }
-    const double HullCentre = FineVolume != 0 ? FineMoment / FineVolume : 0;
-    const double CurveCentre = CurveVolume != 0 ? CurveMoment / CurveVolume : 0;
-    FineVolume *= FineStep / 3;
-    CurveVolume *= FineStep / 3;
-    if (CurveVolume > 0 && (std::fabs(FineVolume / CurveVolume - 1) > 0.005 ||
-                            std::fabs(HullCentre - CurveCentre) > 0.0025 * Length)) {
-      const double Off = 100 * (FineVolume / CurveVolume - 1);
-      FGenerationWarning = "The lofted hull holds a volume of " + FloatToStrFixed(FineVolume, 3) + " (" +
-                           (Off >= 0 ? "+" : "") + FloatToStrFixed(Off, 2) + " %) and an LCB of " +
-                           FloatToStrFixed(HullCentre, 3) + " where the section area curve holds " +
-                           FloatToStrFixed(CurveVolume, 3) + " and " + FloatToStrFixed(CurveCentre, 3) +
-                           ": the network's form does not let the hull follow the curve";
-    }
-  };
   // The plain correction places what the end stations cannot hold towards the middle body. When
   // the best hull it reaches holds the volume but its centre misses by more than the corrections
   // aim at, the correction starts again from that hull and balances the first moment too: a hull
@@ -1391,10 +1368,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
         BestVolume = Volume;
         BestCentre = Centre;
       }
-      if (Miss <= 1) {
-        WarnIfMissed();
-        return;
-      }
+      if (Miss <= 1) return;
       std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);
       for (size_t J = 0; J < Stations.size(); ++J) {
         const double Lo = J == 0 ? Box.MinX : (Stations[J - 1].X + Stations[J].X) / 2;
@@ -1517,7 +1491,66 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
                       "; the hull was not generated");
     }
   }
-  WarnIfMissed();
+}
+
+// A hull that was generated but misses the curve's volume by more than half a percent, or its
+// centre by more than a quarter of a percent of the length, or whose sections depart from the
+// curve by more than a percent of its largest section, is not the one asked for: the generation
+// says what it reached. The hull is measured again four times as finely as the corrections
+// measure it, so that a hull they keep just inside the tolerance is not passed by their coarser
+// rule alone. Sections are compared inside the curve's own span: where an immersed transom rakes
+// aft of the waterline's end the hull runs on past the curve, which says nothing there, and a
+// station in the plane of a transom, or of either end of the form, cuts the hull just where it
+// ends.
+void TCNMonohullGenerator::MeasureHullAgainstCurve() {
+  const TMaxMin Box = FCurves->Size();
+  const double Length = Box.MaxX - Box.MinX;
+  const double CurveMin = FSectionAreaCurve->MinX(), CurveMax = FSectionAreaCurve->MaxX();
+  const int Steps = 96;
+  const int FineSteps = 4 * Steps;
+  const double FineStep = Length / FineSteps;
+  double FineVolume = 0, FineMoment = 0, CurveVolume = 0, CurveMoment = 0, Largest = 0;
+  double WorstX = 0, WorstHull = 0, WorstCurve = 0;
+  for (int I = 0; I <= FineSteps; ++I) {
+    const double X = Box.MinX + I * FineStep;
+    const double W = (I == 0 || I == FineSteps) ? 1 : (I % 2 == 1 ? 4 : 2);
+    const bool OnCurve = X >= CurveMin && X <= CurveMax;
+    const double A = HullSectionArea(X), C = OnCurve ? GetSectionArea(X) : 0;
+    FineVolume += W * A;
+    FineMoment += W * A * X;
+    CurveVolume += W * C;
+    CurveMoment += W * C * X;
+    Largest = std::max(Largest, C);
+    const bool Inside = I > 0 && I < FineSteps && X > CurveMin && X < CurveMax;
+    if (Inside && std::fabs(A - C) > std::fabs(WorstHull - WorstCurve)) {
+      WorstX = X;
+      WorstHull = A;
+      WorstCurve = C;
+    }
+  }
+  const double HullCentre = FineVolume != 0 ? FineMoment / FineVolume : 0;
+  const double CurveCentre = CurveVolume != 0 ? CurveMoment / CurveVolume : 0;
+  FineVolume *= FineStep / 3;
+  CurveVolume *= FineStep / 3;
+  if (!(CurveVolume > 0) || !(Largest > 0)) return;
+  const bool BodyMissed = std::fabs(FineVolume / CurveVolume - 1) > 0.005 ||
+                          std::fabs(HullCentre - CurveCentre) > 0.0025 * Length;
+  const double Departure = 100 * (WorstHull - WorstCurve) / Largest;
+  const bool SectionMissed = std::fabs(Departure) > MhgSectionDeparture * 100;
+  if (!BodyMissed && !SectionMissed) return;
+  const auto Signed = [](double AValue) { return (AValue >= 0 ? "+" : "") + FloatToStrFixed(AValue, 2); };
+  std::string Reached;
+  if (BodyMissed)
+    Reached = "The lofted hull holds a volume of " + FloatToStrFixed(FineVolume, 3) + " (" +
+              Signed(100 * (FineVolume / CurveVolume - 1)) + " %) and an LCB of " + FloatToStrFixed(HullCentre, 3) +
+              " where the section area curve holds " + FloatToStrFixed(CurveVolume, 3) + " and " +
+              FloatToStrFixed(CurveCentre, 3);
+  if (SectionMissed)
+    Reached += std::string(BodyMissed ? "; its section" : "The lofted hull's section") + " at X " +
+               FloatToStrFixed(WorstX, 3) + " holds " + FloatToStrFixed(WorstHull, 3) + " where the " +
+               (BodyMissed ? "" : "section area ") + "curve asks " + FloatToStrFixed(WorstCurve, 3) + " (" +
+               Signed(Departure) + " % of the largest section, " + FloatToStrFixed(Largest, 3) + ")";
+  FGenerationWarning = Reached + ": the network's form does not let the hull follow the curve";
 }
 
 void TCNMonohullGenerator::GenerateLoftCurves() {

@@ -364,6 +364,11 @@ private:
   // Generation sections and loft lines, the sections' areas corrected until the lofted hull holds
   // the curve's volume and centre.
   void GenerateHullToCurve();
+  // One fit of the generation sections and loft lines to the curve's volume and centre.
+  void FitHullToCurve();
+  // The lofted hull measured against the curve at fine stations; the generation warning says what
+  // it reached where it misses.
+  void MeasureHullAgainstCurve();
   // The area below the draught of the lofted hull's calculation section at X (both sides).
   double HullSectionArea(double X);
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);

@@ -444,7 +444,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, MonohullHullTargetsTable, ::testing::ValuesIn(HtT
 // Whatever the draught, a hull the generator makes without a warning is the hull asked for: its
 // volume, integrated here from its own calculation sections, within half a percent of the section
 // area curve's and its centre within a quarter of a percent of the length. A hull that misses
-// says so, naming the volume it reached; one that cannot be made fails. Nothing passes silently.
+// says so, naming the volume it reached, or the section that departs most from the curve where
+// it holds the volume; one that cannot be made fails. Nothing passes silently.
 TEST(MonohullHullTargets, AHullThatMissesItsSectionAreaCurveSaysWhatItReached) {
   const struct {
     const char* Hull;
@@ -480,12 +481,19 @@ TEST(MonohullHullTargets, AHullThatMissesItsSectionAreaCurveSaysWhatItReached) {
         EXPECT_NEAR(0, Off, 0.006) << "hull " << Hull.Volume << " curve " << Target.Volume;
         EXPECT_NEAR(Target.Centre, Hull.Centre, 0.0035 * L);
       } else {
-        EXPECT_EQ(0u, G.GenerationWarning().rfind("The lofted hull holds a volume of ", 0)) << G.GenerationWarning();
-        EXPECT_NE(std::string::npos, G.GenerationWarning().find("where the section area curve holds"))
-            << G.GenerationWarning();
+        // It names the volume it reached, or, holding the volume, the section that departs most
+        // from the curve.
+        const std::string& W = G.GenerationWarning();
+        const bool Volume = W.rfind("The lofted hull holds a volume of ", 0) == 0;
+        EXPECT_TRUE(Volume || W.rfind("The lofted hull's section at X ", 0) == 0) << W;
+        if (Volume) EXPECT_NE(std::string::npos, W.find("where the section area curve holds")) << W;
+        if (!Volume) {
+          ++Held;
+          EXPECT_NEAR(0, Off, 0.006) << "hull " << Hull.Volume << " curve " << Target.Volume;
+        }
       }
     }
-  // Not every hull of the table misses.
+  // Not every hull of the table misses its volume.
   EXPECT_GT(Held, 0);
 }
 

@@ -558,7 +558,11 @@ TEST(MonohullInitialSizing, TheHullFormLevelLoftsAHullWithTheSizingsVolumeCentre
     EXPECT_NEAR(N.LCB(), Lcb, 0.005 * C.Length);
     // And so does its midship section.
     EXPECT_NEAR(N.Cm() * B * T, MidshipArea, 0.01 * N.Cm() * B * T);
-    EXPECT_EQ("", N.GenerationWarning());
+    // Nothing is said of its volume or midship section; where its sections depart from its section
+    // area curve by more than a percent of the largest (the 200 m hull by its stem), the warning
+    // names that section alone.
+    const std::string& W = N.GenerationWarning();
+    EXPECT_TRUE(W.empty() || W.rfind("The lofted hull's section at X ", 0) == 0) << W;
   }
 }
 

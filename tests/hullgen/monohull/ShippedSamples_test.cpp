@@ -3,13 +3,17 @@
 // cut at the draught and integrated into volume and centre against the section area curve, the
 // waterline beam from where the sections cross the waterplane, and every section point against
 // the outline the form curves draw at that station (a local bound: the widest half-breadth of the
-// whole form would let narrow ends swell past their own deck).
+// whole form would let narrow ends swell past their own deck). A hull whose sections depart from
+// the curve by more than a percent of its largest section, or whose volume departs by more than
+// half a percent, must say so: its generation warning names the section that departs most, and
+// that section, measured here, holds what the warning says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,61 +83,40 @@ double SsWaterlineHalfBreadth(const TPolyline& ASection, double ADraught) {
 // station's area within 1 % of the largest section of the curve, no point outside the outline at
 // its station or below its bottom by more than a thousandth of the depth there, and the waterline
 // beam within a thousandth of the form's. Where the lofted hull does not reach that yet, the row
-// holds the figure it reaches, so that a change that loses more is caught: the sections between
-// the generation stations depart from the curve towards the ends (most where the stern and stem
-// rise through the draught), and the lines bulge past the outline between the stations.
+// holds the figure it reaches, so that a change that loses more is caught, and the generation
+// must have warned of an area beyond 1 %: where the stern and stem rise through the draught the
+// form holds less than the curve asks at the stations beside them, and the lines bulge past the
+// outline between the stations. The rows of a document come in order of draught from the draught
+// it is stored with, which its loading generates.
 struct SsCase {
-  const char* Document;
   double Draught;
   double Area = 0.01, Outside = 1e-3, Below = 1e-3, Beam = 1e-3;
   bool Flat = false;
 };
 
-TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWith) {
+void RegisterSampleClasses() {
   for (const TGeometryClassDescriptor* C : {&GeoCNLoftGenerationClass(), &GeoCNCurveClass(), &GeoCNParameterClass(),
                                             &GeoCNTopologyPointClass()})
     RegisterGeometryClass(*C);
   InstallCNLoftGeneration();
-  const SsCase Cases[] = {
-      // The calculation sections keep to the outline at their station and to the flat of side and
-      // bottom: lofted freely through the lines' crossings they swelled 0.01 m past the flat of side
-      // (a waterline beam of 10.02 on the 10 m form at 2.5) and sagged below the keel beside the
-      // midship sections and under the forefoot by 0.0017 of the depth. At 1.5 the lines lofted
-      // across the stern, which rises through the draught, still cross the section at X 17.75
-      // 0.025 m below the stern's profile there.
-      {"loftgen.geo", 1.5, 0.048, 1e-3, 0.0047, 1e-3, true},
-      // The flat of side starts at X 30 0.13 m outside the deck drawn at X 29.65: a fair hull
-      // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side.
-      {"loftgen.geo", 2.5, 0.034, 0.0039, 1e-3, 1e-3, true},
-      {"loftgen.geo", 4.5, 0.014, 1e-3, 1e-3, 1e-3, true},
-      {"loftgen.geo", 5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
-      // The closed ship ties its flats and sections by beads on curves drawn by their control
-      // points: its flat of side stands out from the midship sections it ties to, and the lines
-      // lofted across it leave the outline.
-      {"loftgen_closed.geo", 1.5, 0.063, 0.011, 0.033},
-      {"loftgen_closed.geo", 2.5, 0.063, 0.0235, 0.055},
-      {"loftgen_closed.geo", 4.5, 0.0106, 0.0118},
-      // Held in its outline, the yacht's section no longer hangs below its keel at 2; at 4 and
-      // 7.5 its buttocks 2 m out run below the sagging keel line of the canoe body between the
-      // midship section and the lofted sections beside it, and the sections pass through them.
-      {"yacht_loftgen.geo", 2, 0.085, 1e-3, 1e-3},
-      {"yacht_loftgen.geo", 4, 0.070, 1e-3, 0.0205},
-      {"yacht_loftgen.geo", 7.5, 0.033, 1e-3, 0.0315},
-  };
-  for (const SsCase& Case : Cases) {
-    SCOPED_TRACE(std::string(Case.Document) + " T " + std::to_string(Case.Draught));
-    TConsoleLines Console;
-    TGeometryInterface Doc;
-    Doc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/" + Case.Document);
-    // The samples tie every curve where its host passes: no curve is reported while reading them.
-    for (int I = 0; I < Doc.InfoMessages().Count(); ++I) {
-      const TObjectInfo& Info = *Doc.InfoMessages().GetObject(I);
-      for (int J = 0; J < Info.Count(); ++J)
-        EXPECT_EQ(std::string::npos, Info.GetItem(J)->Caption().find("Incorrect Referenced"))
-            << Info.Caption() << ": " << Info.GetItem(J)->Caption();
-    }
-    auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
-    ASSERT_NE(nullptr, Entity);
+}
+
+void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
+  RegisterSampleClasses();
+  TConsoleLines Console;
+  TGeometryInterface Doc;
+  Doc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/" + ADocument);
+  // The samples tie every curve where its host passes: no curve is reported while reading them.
+  for (int I = 0; I < Doc.InfoMessages().Count(); ++I) {
+    const TObjectInfo& Info = *Doc.InfoMessages().GetObject(I);
+    for (int J = 0; J < Info.Count(); ++J)
+      EXPECT_EQ(std::string::npos, Info.GetItem(J)->Caption().find("Incorrect Referenced"))
+          << Info.Caption() << ": " << Info.GetItem(J)->Caption();
+  }
+  auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
+  ASSERT_NE(nullptr, Entity);
+  for (const SsCase& Case : ACases) {
+    SCOPED_TRACE(std::string(ADocument) + " T " + std::to_string(Case.Draught));
     TCNMonohullGenerator& G = Entity->Generator();
     G.SetDesignDraught(Case.Draught);
     G.Update();
@@ -158,7 +141,7 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
         },
         Box.MinX, Box.MaxX, 400);
     if (G.GenerationWarning().empty()) {
-      EXPECT_NEAR(1, Hull.Volume / Curve.Volume, 0.006) << "hull " << Hull.Volume << " curve " << Curve.Volume;
+      EXPECT_NEAR(1, Hull.Volume / Curve.Volume, 0.005) << "hull " << Hull.Volume << " curve " << Curve.Volume;
       EXPECT_NEAR(Curve.Centre, Hull.Centre, 0.0035 * L);
     }
 
@@ -172,9 +155,11 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
       const double X = Box.MinX + I * L / 100;
       std::unique_ptr<TPolyline> S = Section(X);
       if (!S || S->Count() < 2) continue;
-      const double Asked = X < Sac.MinX() || X > Sac.MaxX() ? 0 : Sac.Area(X);
-      if (std::fabs(ClosedSectionAreaBelow(*S, T) - Asked) > WorstArea) {
-        WorstArea = std::fabs(ClosedSectionAreaBelow(*S, T) - Asked);
+      // Over the curve's span: an immersed transom raked aft of the waterline's end carries the
+      // hull on past the curve, which says nothing there.
+      const double Held = ClosedSectionAreaBelow(*S, T);
+      if (X > Sac.MinX() && X < Sac.MaxX() && std::fabs(Held - Sac.Area(X)) > WorstArea) {
+        WorstArea = std::fabs(Held - Sac.Area(X));
         WorstAreaX = X;
       }
       const SsOutline O = SsOutlineAt(Form, X);
@@ -214,10 +199,81 @@ TEST(ShippedSamples, TheirHullsHoldTheirCurveAndStayInsideTheFormTheyWereDrawnWi
       EXPECT_LE(WorstFlat, 1e-3 * FormBeam) << "at X " << WorstFlatX;
     }
     EXPECT_LE(WorstArea, Case.Area * Largest) << "at X " << WorstAreaX;
+    // A hull that departs from its curve says so, naming the section that departs most: measured
+    // here, that section holds what the warning says, and no station here departs further.
+    const std::string& Warning = G.GenerationWarning();
+    if (WorstArea > 0.01 * Largest) EXPECT_NE(std::string::npos, Warning.find("section at X")) << Warning;
+    std::smatch M;
+    if (std::regex_search(Warning, M,
+                          std::regex(R"(section at X (-?[\d.]+) holds (-?[\d.]+) where the (?:section area )?curve asks )"
+                                     R"((-?[\d.]+) \(([-+][\d.]+) % of the largest section, ([\d.]+)\))"))) {
+      const double X = std::stod(M[1]), Holds = std::stod(M[2]), Asks = std::stod(M[3]);
+      const double Percent = std::stod(M[4]), Named = std::stod(M[5]);
+      std::unique_ptr<TPolyline> S = Section(X);
+      ASSERT_NE(nullptr, S);
+      EXPECT_NEAR(Holds, ClosedSectionAreaBelow(*S, T), 1e-3 * Largest);
+      EXPECT_NEAR(Asks, Sac.Area(X), 1e-3 * Largest);
+      EXPECT_NEAR(Largest, Named, 1e-3 * Largest);
+      EXPECT_NEAR(Percent, 100 * (Holds - Asks) / Largest, 0.01);
+      EXPECT_GT(std::fabs(Percent), 1.0);
+      EXPECT_LE(WorstArea / Largest, std::fabs(Percent) / 100 + 1e-3) << "at X " << WorstAreaX;
+    }
     EXPECT_LE(WorstOut, Case.Outside) << "at X " << WorstOutX;
     EXPECT_LE(WorstBelow, Case.Below);
     EXPECT_LE(Bwl, FormBeam * (1 + Case.Beam));
   }
+}
+
+// The small ship (Cp 0.62): at its design draught of 2.5 its sections sagged 3.3 % of the largest
+// below the curve between the stations at X 58.6 and 67.2, and nothing was said.
+TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
+  CheckSample("loftgen.geo", {
+      // The flat of side starts at X 30 0.13 m outside the deck drawn at X 29.65: a fair hull
+      // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side. The
+      // sections sag 3.3 % of the largest below the curve between the stations at X 58.6 and
+      // 67.2, which the warning names.
+      {2.5, 0.033, 0.0039, 1e-3, 1e-3, true},
+      // The calculation sections keep to the outline at their station and to the flat of side and
+      // bottom. At 1.5 the lines lofted across the stern, which rises through the draught, still
+      // cross the section at X 17.75 0.025 m below the stern's profile there.
+      {1.5, 0.048, 1e-3, 0.0047, 1e-3, true},
+      {4.5, 0.014, 1e-3, 1e-3, 1e-3, true},
+      {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
+  });
+}
+
+// The same form with twenty generation stations and four times the lines: its sections stay
+// closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5.
+TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
+  CheckSample("loftgen_fine.geo", {
+      {2.5, 0.0135, 0.0049, 1e-3, 1e-3, true},
+      // At 1.5 the stations by the stern, which rises through the draught, hold less than the
+      // curve asks (0.61 of 0.89 at X 12.5).
+      {1.5, 0.025, 0.0012, 0.0072, 1e-3, true},
+      {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
+  });
+}
+
+// The closed ship ties its flats and sections by beads on curves drawn by their control points:
+// its flat of side stands out from the midship sections it ties to, and the lines lofted across it
+// leave the outline.
+TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
+  CheckSample("loftgen_closed.geo", {
+      {2.5, 0.062, 0.0235, 0.055},
+      {1.5, 0.062, 0.011, 0.033},
+      {4.5, 0.0105, 0.0118},
+  });
+}
+
+// Held in its outline, the yacht's section no longer hangs below its keel at 2; at 4 and 7.5 its
+// buttocks 2 m out run below the sagging keel line of the canoe body between the midship section
+// and the lofted sections beside it, and the sections pass through them.
+TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
+  CheckSample("yacht_loftgen.geo", {
+      {4, 0.068, 1e-3, 0.0205},
+      {2, 0.083, 1e-3, 1e-3},
+      {7.5, 0.033, 1e-3, 0.0315},
+  });
 }
 
 } // namespace

@@ -70,10 +70,10 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
 NumPoints=4
-20.000000 0.000000 0.500000 (Vertex 1 on Curve Stern)
+20.000013 0.000000 0.881049 (Bead at Address 0:0.563508 on Curve Stern)
 20.000000 2.000000 0.800000
 20.000000 3.600000 2.500000
-20.000000 4.600000 6.000000 (Vertex 1 on Curve Deck)
+20.000016 4.580895 6.000000 (Bead at Address 0:0.347967 on Curve Deck)
 
 [TCNCurve]
 Name=SectionForward
@@ -82,10 +82,10 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
 NumPoints=4
-70.000000 0.000000 0.000000 (Vertex 1 on Curve Stem)
+70.000005 0.000000 0.202982 (Bead at Address 0:0.445723 on Curve Stem)
 70.000000 2.000000 0.300000
 70.000000 3.500000 2.000000
-70.000000 4.000000 6.000000 (Vertex 3 on Curve Deck)
+69.999989 3.349705 6.000000 (Bead at Address 0:1.616491 on Curve Deck)
 
 [TCNCurve]
 Name=FlatOfSide
@@ -95,7 +95,7 @@ TangentRibbon=TangentialToCurve
 NumConstraints=0
 NumPoints=3
 30.000000 5.000000 3.000000
-45.000000 5.000000 2.000000 (Vertex 3 on Curve Midship)
+45.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve Midship)
 60.000000 5.000000 3.000000
 
 [TCNCurve]
@@ -106,7 +106,7 @@ TangentRibbon=TangentialToCurve
 NumConstraints=0
 NumPoints=3
 30.000000 1.000000 0.000000
-45.000000 3.000000 0.000000 (Vertex 1 on Curve Midship)
+45.000000 2.977398 0.144183 (Bead at Address 0:0.471995 on Curve Midship)
 65.000000 1.000000 0.000000
 
 [TCNSurface]

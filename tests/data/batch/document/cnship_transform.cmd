@@ -28,11 +28,12 @@ ENDIF
 T.MergeBack
 Print Stem[8].X
 Print CNForwardMidshipSection1[0].X
-// The section forward of the body hangs on the hull (on the stem and the deck's vertex at X 70)
-// without defining it: it moves with the hull, whole, to X 80, still on the same deck vertex. It
-// once stayed at X 70 with its deck end re-bound by index to the body's new deck point at X 55.
+// The section forward of the body hangs on the hull (on the stem and the deck where they cross
+// X 70) without defining it: it moves with the hull, whole, to X 80, still on the deck. It once
+// stayed at X 70 with its deck end re-bound by index to the body's new deck point at X 55. Its
+// deck end, a bead on the deck, stands within a hundred-thousandth of X 80 (in millimetres).
 Print SectionForward[1].X
-Print SectionForward[3].X
+Print Int(SectionForward[3].X * 1000 + 0.5)
 Objects.Save("cnship_lengthened.geo")
 // The saved hull, opened again, measures as the lengthened state did (within 0.01 %).
 Objects.Open("cnship_lengthened.geo")
