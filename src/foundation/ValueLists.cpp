@@ -5,6 +5,7 @@
 #include "foundation/ZtWinTools.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -122,6 +123,14 @@ int64_t RangeCount(double Start, double End, double Step) {
 }
 
 double RoundTo4(double v) { return std::nearbyint(v * 1e4) / 1e4; }
+
+// The value a list's text gives back for a number it holds with four decimals.
+double WrittenTo4(double v) {
+  const std::string Text = FloatToStrFixed(v, 4);
+  double Back = v;
+  std::from_chars(Text.data(), Text.data() + Text.size(), Back);
+  return Back;
+}
 
 std::string Join(const std::vector<std::string>& Parts, char ListSeparator) {
   std::string s;
@@ -265,9 +274,17 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
     while (e + 1 < n && std::fabs(v[e + 1] - v[e] - d) < 1e-6)
       ++e;
     if (e - s >= 3) {
-      const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
-      parts.push_back("(" + text(v[s]) + sep + text(v[e]) + sep +
-                      FormatFloatOptionalDecimals(d, 8, dec) + ")");
+      // A range is read back as values spread evenly between its ends as written: the step is
+      // the one those ends give, so that a list written once is written again the same. Ends
+      // that round to one value make no range.
+      const double Step = (WrittenTo4(v[e]) - WrittenTo4(v[s])) / static_cast<double>(e - s);
+      if (std::nearbyint(Step * 1e8) > 0) {
+        const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
+        parts.push_back("(" + text(v[s]) + sep + text(v[e]) + sep + FormatFloatOptionalDecimals(Step, 8, dec) + ")");
+      } else {
+        for (int k = s; k <= e; ++k)
+          parts.push_back(text(v[k]));
+      }
       s = e + 1;
     } else {
       for (int k = s; k < e; ++k)
