@@ -187,6 +187,11 @@ TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {
       {{0, 0}, "0, 0"},
       {{0.12345, 1.5}, "0.1235, 1.5"},
       {{0, 0.125, 0.25, 0.375}, "(0, 0.375, 0.125)"},
+      {{0, 1.0 / 3, 2.0 / 3, 1}, "(0, 1, 0.33333333)"},
+      // Values that print alike are one value once read back: only the first is written, and the
+      // rest is folded as it will read back (a fuzz finding of the table of offsets' stations).
+      {{0, 1e-300, 8}, "0, 8"},
+      {{0, 0.00001, 1, 2, 3, 4}, "(0, 4, 1)"},
   };
   for (const auto& c : cases) {
     TArray a(c.values);
