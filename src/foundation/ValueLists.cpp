@@ -292,9 +292,9 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
     int e = s + 1;
     while (d > 0 && e + 1 < n && std::fabs(r[e + 1] - r[e] - d) < 1.5e-4)
       ++e;
-    while (e - s >= 3 && !reproduces(s, e))
-      --e;
-    if (e - s >= 3) {
+    // Values that a range would not give back go singly (what is written depends on the values
+    // as written alone, so that it is written again the same).
+    if (e - s >= 3 && reproduces(s, e)) {
       const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
       parts.push_back("(" + text(v[s]) + sep + text(v[e]) + sep +
                       FormatFloatOptionalDecimals((r[e] - r[s]) / (e - s), 8, dec) + ")");
