@@ -124,8 +124,14 @@ int64_t RangeCount(double Start, double End, double Step) {
 
 double RoundTo4(double v) { return std::nearbyint(v * 1e4) / 1e4; }
 
-// The value a list's text gives back for a number it holds with the given decimals.
+// The value a list's text gives back for a number it holds with the given decimals. Rounded in
+// doubles where that cannot differ from the text (away from a half and well inside the range of
+// exact integers), which spares formatting every value of a long list.
 double WrittenTo(double v, int ADecimals) {
+  const double Scale = ADecimals == 4 ? 1e4 : std::pow(10.0, ADecimals);
+  const double Scaled = v * Scale;
+  if (std::fabs(Scaled) < 1e12 && std::fabs(Scaled - std::floor(Scaled) - 0.5) > 1e-3)
+    return std::nearbyint(Scaled) / Scale;
   const std::string Text = FloatToStrFixed(v, ADecimals);
   double Back = v;
   std::from_chars(Text.data(), Text.data() + Text.size(), Back);
