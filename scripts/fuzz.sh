@@ -95,7 +95,7 @@ fuzz_one() {
     [ "$left" -ge 1 ] || break
     # The outer limit ends a run that hangs whatever libFuzzer's own clock says.
     timeout -k 10 $((left + 60)) "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "$PWD/tests/fuzz/corpus/$name" \
-      -max_total_time="$left" -timeout="$limit" -rss_limit_mb=2048 -max_len=4096 \
+      -max_total_time="$left" -timeout="$limit" -report_slow_units="$limit" -rss_limit_mb=2048 -max_len=4096 \
       -artifact_prefix="$findings/" -print_final_stats=1 >>"$log" 2>&1 || true
     t="$(ls "$findings"/timeout-* 2>/dev/null | head -1 || true)"
     [ -n "$t" ] || break
