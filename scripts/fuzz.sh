@@ -7,8 +7,9 @@
 #
 # Seconds default to 60; the targets to all of them (only the targets named are built). HULVANE_JOBS sets the number of targets fuzzed
 # at once (and of build jobs). Inputs that crash, trip a sanitizer, run out of memory or take
-# longer than a second are kept in build/fuzz/findings/<target>/ (emptied when the target is fuzzed
-# again); new inputs that widen the
+# longer than the target's time limit (a second, unless its source says otherwise in a line
+# "// Fuzz time limit: <seconds> s") are kept in build/fuzz/findings/<target>/ (emptied when the
+# target is fuzzed again); new inputs that widen the
 # coverage go to build/fuzz/corpus/<target>/ (the seed corpus in the tree is not changed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,20 +56,36 @@ cmake --build build/fuzz --target "${build_targets[@]}" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:symbolize=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:symbolize=0
 
-# The time one input takes when replayed alone, in milliseconds.
+# The time one input takes when replayed alone, in milliseconds: the shortest of three replays, as
+# other work on the machine can slow any one of them.
 replay_ms() {
-  timeout -k 5 20 "build/fuzz/tests/fuzz/fuzz_$1" "$2" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | tail -1
+  local best="" ms i
+  for i in 1 2 3; do
+    ms="$(timeout -k 5 60 "build/fuzz/tests/fuzz/fuzz_$1" "$2" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | tail -1 || true)"
+    [ -n "$ms" ] || continue
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best="$ms"; fi
+  done
+  echo "$best"
+}
+
+# The seconds one input of a target may take: a second, or what a line "// Fuzz time limit: <n> s"
+# of its source gives (a target that generates a whole hull, say, takes longer with every input).
+time_limit() {
+  local s
+  s="$(sed -n 's|^// Fuzz time limit: \([0-9][0-9]*\) s.*|\1|p' "tests/fuzz/fuzz_$1.cpp" 2>/dev/null | head -1 || true)"
+  echo "${s:-1}"
 }
 
 # One target: fuzzes for the given time; libFuzzer's output goes to build/fuzz/logs/<target>.log.
 # libFuzzer stops at its first finding. A timeout can come from a machine busy with other work:
-# it is replayed alone, and one that then ends within a second is set aside in
+# it is replayed alone, and one that then ends within the target's time limit is set aside in
 # findings/<target>/loaded/ while the fuzzing goes on for the time left.
 fuzz_one() {
   local name="$1" seconds="$2"
   # Absolute paths: a target that reads its input from a file works in a folder of its own.
   local corpus="$PWD/build/fuzz/corpus/$name" findings="$PWD/build/fuzz/findings/$name"
-  local log="build/fuzz/logs/$name.log" start left t ms
+  local log="build/fuzz/logs/$name.log" start left t ms limit
+  limit="$(time_limit "$name")"
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings" build/fuzz/logs
   : >"$log"
@@ -78,12 +95,12 @@ fuzz_one() {
     [ "$left" -ge 1 ] || break
     # The outer limit ends a run that hangs whatever libFuzzer's own clock says.
     timeout -k 10 $((left + 60)) "build/fuzz/tests/fuzz/fuzz_$name" "$corpus" "$PWD/tests/fuzz/corpus/$name" \
-      -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -max_len=4096 \
+      -max_total_time="$left" -timeout="$limit" -report_slow_units="$limit" -rss_limit_mb=2048 -max_len=4096 \
       -artifact_prefix="$findings/" -print_final_stats=1 >>"$log" 2>&1 || true
-    t="$(ls "$findings"/timeout-* 2>/dev/null | head -1)"
+    t="$(ls "$findings"/timeout-* 2>/dev/null | head -1 || true)"
     [ -n "$t" ] || break
     ms="$(replay_ms "$name" "$t" || true)"
-    [ -n "$ms" ] && [ "$ms" -lt 1000 ] || break
+    [ -n "$ms" ] && [ "$ms" -lt $((limit * 1000)) ] || break
     mkdir -p "$findings/loaded"
     mv "$t" "$findings/loaded/"
     echo "loaded timeout replays alone in ${ms} ms" >>"$log"
@@ -132,6 +149,11 @@ for name in "${targets[@]}"; do
     result="clean"
   fi
   [ -n "$loaded" ] && result="$result (timeouts under load that replay alone in ${loaded% })"
+  # A target that never ran an input (its program missing or failing to start) is not clean.
+  if [ "$runs" -eq 0 ] && ! ls "$findings"/*-* >/dev/null 2>&1; then
+    result="NOT RUN, see $log"
+    failed=1
+  fi
   symbolise_findings "$name"
   printf '%-24s %10s %8s %9s %s\n' "$name" "$runs" "$((runs / SECONDS_PER_TARGET))" "${slowest:-?}" "$result"
 done

@@ -5,6 +5,7 @@
 #include "foundation/ZtWinTools.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -123,6 +124,20 @@ int64_t RangeCount(double Start, double End, double Step) {
 
 double RoundTo4(double v) { return std::nearbyint(v * 1e4) / 1e4; }
 
+// The value a list's text gives back for a number it holds with the given decimals. Rounded in
+// doubles where that cannot differ from the text (away from a half and well inside the range of
+// exact integers), which spares formatting every value of a long list.
+double WrittenTo(double v, int ADecimals) {
+  const double Scale = ADecimals == 4 ? 1e4 : std::pow(10.0, ADecimals);
+  const double Scaled = v * Scale;
+  if (std::fabs(Scaled) < 1e12 && std::fabs(Scaled - std::floor(Scaled) - 0.5) > 1e-3)
+    return std::nearbyint(Scaled) / Scale;
+  const std::string Text = FloatToStrFixed(v, ADecimals);
+  double Back = v;
+  std::from_chars(Text.data(), Text.data() + Text.size(), Back);
+  return Back;
+}
+
 std::string Join(const std::vector<std::string>& Parts, char ListSeparator) {
   std::string s;
   for (size_t i = 0; i < Parts.size(); ++i) {
@@ -235,10 +250,17 @@ std::string TDoubleArray::ToString() { return ToString(UserFormatSettings()); }
 std::string TDoubleArray::ToStringF() { return ToString(TFormatSettings{}); }
 
 std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
-  const int n = Count();
-  std::vector<double> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    v[static_cast<size_t>(i)] = GetValue(i);
+  // The values and what their texts give back: every number is written with four decimals, so
+  // that two values that print alike are one value once read back and only the first is written.
+  std::vector<double> v, r;
+  for (int i = 0; i < Count(); ++i) {
+    const double x = GetValue(i), w = WrittenTo(x, 4);
+    if (!v.empty() && w == r.back() && x != v.back())
+      continue;
+    v.push_back(x);
+    r.push_back(w);
+  }
+  const int n = static_cast<int>(v.size());
   const char dec = AFormatSettings.DecimalSeparator;
   auto text = [dec](double x) { return FormatFloatOptionalDecimals(x, 4, dec); };
   std::vector<std::string> parts;
@@ -247,6 +269,17 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
       parts.push_back(text(x));
     return Join(parts, AFormatSettings.ListSeparator);
   }
+  // A range is read back as values spread evenly between its ends as written, with the step that
+  // the ends give: it stands for values that read back so, their texts unchanged.
+  auto reproduces = [&](int s, int e) {
+    const double step = WrittenTo((r[e] - r[s]) / (e - s), 8);
+    if (!(step > 0) || std::lround(static_cast<float>((r[e] - r[s]) / step)) != e - s)
+      return false;
+    for (int i = 1; i < e - s; ++i)
+      if (WrittenTo(r[s] + i * (r[e] - r[s]) / (e - s), 4) != r[s + i])
+        return false;
+    return true;
+  };
   int s = 0;
   while (s < n) {
     if (s == n - 1) {
@@ -258,16 +291,19 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
       parts.push_back(text(v[s + 1]));
       break;
     }
-    const double d = v[s + 1] - v[s];
-    if (!(d > 0))
+    if (!(v[s + 1] - v[s] > 0))
       throw Exception("TArray.ToString - Array is not sorted or contains duplicate values");
+    // Equal steps between the values as written, within the rounding of their four decimals.
+    const double d = r[s + 1] - r[s];
     int e = s + 1;
-    while (e + 1 < n && std::fabs(v[e + 1] - v[e] - d) < 1e-6)
+    while (d > 0 && e + 1 < n && std::fabs(r[e + 1] - r[e] - d) < 1.5e-4)
       ++e;
-    if (e - s >= 3) {
+    // Values that a range would not give back go singly (what is written depends on the values
+    // as written alone, so that it is written again the same).
+    if (e - s >= 3 && reproduces(s, e)) {
       const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
       parts.push_back("(" + text(v[s]) + sep + text(v[e]) + sep +
-                      FormatFloatOptionalDecimals(d, 8, dec) + ")");
+                      FormatFloatOptionalDecimals((r[e] - r[s]) / (e - s), 8, dec) + ")");
       s = e + 1;
     } else {
       for (int k = s; k < e; ++k)

@@ -1,9 +1,12 @@
 // PNG, JPEG and GIF pictures through their libraries.
+#include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -26,6 +29,27 @@ void CheckWritable(const TBitmap& APicture, const char* AFormat) {
     FailCodec(AFormat, "The picture has no pixels");
 }
 
+// Every chunk of a PNG file lies within the file: the library allocates and clears the length an
+// ancillary chunk claims before it reads a byte of it, so that a few hundred bytes could claim
+// hundreds of megabytes. A chunk that runs past the end is a file cut short.
+void CheckPngChunks(std::span<const uint8_t> AData) {
+  static constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  // What is no PNG file is left to the library to name.
+  if (AData.size() < sizeof Signature || std::memcmp(AData.data(), Signature, sizeof Signature) != 0) return;
+  size_t At = sizeof Signature;
+  while (AData.size() - At >= 8) {
+    const uint8_t* Header = AData.data() + At;
+    const uint32_t Length = uint32_t(Header[0]) << 24 | uint32_t(Header[1]) << 16 | uint32_t(Header[2]) << 8 | Header[3];
+    const std::string Type(reinterpret_cast<const char*>(Header + 4), 4);
+    const bool Named = std::all_of(Type.begin(), Type.end(), [](char C) { return std::isalpha(static_cast<unsigned char>(C)); });
+    // The chunk's data and its four bytes of checksum.
+    if (uint64_t(Length) + 4 > AData.size() - At - 8)
+      FailCodec("PNG", "The file ends inside its " + (Named ? Type + " chunk" : std::string("chunks")) + ", it was cut short");
+    At += size_t(Length) + 12;
+    if (Type == "IEND") return;
+  }
+}
+
 } // namespace
 
 // ---- PNG ----
@@ -34,6 +58,7 @@ TBitmap ReadPng(std::span<const uint8_t> AData) {
   png_image Image;
   std::memset(&Image, 0, sizeof Image);
   Image.version = PNG_IMAGE_VERSION;
+  CheckPngChunks(AData);
   if (!png_image_begin_read_from_memory(&Image, AData.data(), AData.size()))
     FailCodec("PNG", Image.message);
   const bool Grey = !(Image.format & PNG_FORMAT_FLAG_COLOR);

@@ -70,9 +70,15 @@ bool TGeoUnknown::LoadMemberLines(std::istream& F) {
   int Depth = 0;
   auto DecidePending = [&] {
     for (auto It = Pending.begin(); It != Pending.end();) {
-      const std::vector<std::string> Block(FMemberLines.begin() + static_cast<std::ptrdiff_t>(It->Header) + 1,
-                                           FMemberLines.end());
-      const bool Decided = UpperCase(Trim(It->Tag)) != "TGROUP" || Block.size() >= 2;
+      // The member's own lines, up to the empty line that ends its block: an old group whose
+      // block ends before its kind line is no closed group, as its own reading takes it.
+      std::vector<std::string> Block;
+      bool Ended = false;
+      for (size_t K = It->Header + 1; K < FMemberLines.size() && !Ended; ++K) {
+        Ended = FMemberLines[K].empty();
+        if (!Ended) Block.push_back(FMemberLines[K]);
+      }
+      const bool Decided = UpperCase(Trim(It->Tag)) != "TGROUP" || Block.size() >= 2 || Ended;
       if (!Decided) {
         ++It;
         continue;
@@ -138,9 +144,14 @@ std::set<std::streamoff> GeoStrayGroupCarriers(std::istream& F) {
   bool InBlock = false;
   std::string Line;
   while (ReadGeoLine(F, Line)) {
-    if (OldGroupLine >= 0 && ++OldGroupLine == 2) {
-      if (UpperCase(Line).find("OPEN") == std::string::npos) ++Depth;
-      OldGroupLine = -1;
+    // A block that ends before that line is no closed group (as the block's reading takes it).
+    if (OldGroupLine >= 0) {
+      if (Line.empty()) {
+        OldGroupLine = -1;
+      } else if (++OldGroupLine == 2) {
+        if (UpperCase(Line).find("OPEN") == std::string::npos) ++Depth;
+        OldGroupLine = -1;
+      }
     }
     if (InBlock) {
       InBlock = !Line.empty();

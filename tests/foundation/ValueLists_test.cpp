@@ -187,6 +187,11 @@ TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {
       {{0, 0}, "0, 0"},
       {{0.12345, 1.5}, "0.1235, 1.5"},
       {{0, 0.125, 0.25, 0.375}, "(0, 0.375, 0.125)"},
+      {{0, 1.0 / 3, 2.0 / 3, 1}, "(0, 1, 0.33333333)"},
+      // Values that print alike are one value once read back: only the first is written, and the
+      // rest is folded as it will read back (a fuzz finding of the table of offsets' stations).
+      {{0, 1e-300, 8}, "0, 8"},
+      {{0, 0.00001, 1, 2, 3, 4}, "(0, 4, 1)"},
   };
   for (const auto& c : cases) {
     TArray a(c.values);
@@ -202,6 +207,14 @@ TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {
   TArray round(Parse("0.5, (1, 2, 0.25), 7"));
   TArray back(round.ToString());
   EXPECT_EQ(back.Values(), round.Values());
+  // A range whose ends need more than four decimals: the values read back lie evenly between the
+  // ends as written, so the step written is the one those ends give, and the text read back is
+  // written again the same (the first step written was 2.57142857, the second 2.57143333; a fuzz
+  // finding of the lines plan's stations).
+  TArray sevenths{72.0 / 7, 90.0 / 7, 108.0 / 7, 18};
+  const std::string once = sevenths.ToString();
+  EXPECT_EQ(once, "(10.2857, 18, 2.57143333)");
+  EXPECT_EQ(TArray(Parse(once.c_str())).ToString(), once);
 }
 
 TEST(ValueListText, SeriesKeepRangesAndDropCoveredValues) {

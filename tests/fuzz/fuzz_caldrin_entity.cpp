@@ -1,6 +1,9 @@
 // The caldrin hull entity's document block: the generator's lines, then key lines up to the empty
 // line that ends the block. Each "[TCaldrin]" line starts an entity; the list updates (an entity
 // that loads ungenerated generates there), the entities are written back, converted and exploded.
+// Generating a whole hull, with the hydrostatics of up to four passes aimed at its targets, takes
+// a second or two in the fuzz build (its seed of a default hull among them):
+// Fuzz time limit: 5 s
 #include <sstream>
 
 #include "FuzzEntityList.h"

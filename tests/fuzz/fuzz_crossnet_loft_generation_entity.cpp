@@ -4,6 +4,9 @@
 // The entities go into one list, so that the generators name their curves in any order; then the
 // generators generate (when their curves and stations are few enough to make that cheap), their
 // section area data is gathered, and every block is written back.
+// A whole hull generated to its section area curve takes about five seconds in the fuzz build
+// (the seed of a hull does):
+// Fuzz time limit: 15 s
 #include <sstream>
 
 #include "FuzzEntityList.h"

@@ -1,5 +1,8 @@
 // The station lists of loft curves: "Key=values" lines and the older "COUNT=n" blocks, read one
 // after the other into one list, then written back and read again.
+// A list at its limit of a million stations takes some seconds to read, write and read again in
+// the fuzz build:
+// Fuzz time limit: 15 s
 #include "FuzzSupport.h"
 #include "crossnet/surface/CNLoftCurves.h"
 

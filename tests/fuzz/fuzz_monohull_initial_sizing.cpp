@@ -2,6 +2,8 @@
 // looking for the class header (from a file of the target's own folder), anything else the node's
 // data block. Whatever was read is generated at the basic-dimensions and outline levels, and the
 // block is written again.
+// Generating a hull form from the sizing takes about a second in the fuzz build (its seeds do):
+// Fuzz time limit: 5 s
 #include <fstream>
 #include <sstream>
 

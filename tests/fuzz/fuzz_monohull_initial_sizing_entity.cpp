@@ -1,6 +1,9 @@
 // A document's initial-sizing entities: each "[TCNMonohullInitialSizing]" line starts an entity's
 // block (the node block, then the colour, visibility and mirroring lines up to the first line
 // without a key); the entities generate, are measured and copied, and every block is written back.
+// A few entities each generating a hull form take some seconds in the fuzz build (the seed of two
+// blocks does):
+// Fuzz time limit: 10 s
 #include <sstream>
 
 #include "FuzzEntityList.h"

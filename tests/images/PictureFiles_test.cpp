@@ -313,6 +313,22 @@ TEST(PictureFiles, RunLengthBitmapsAndCmykJpegsFromAnotherWriterAreRead) {
   }
 }
 
+// A chunk that claims more bytes than the file holds is a file cut short, refused before the
+// library allocates and clears what the chunk claims (a text chunk of 302 bytes claiming 587 MB
+// took seconds; a fuzz finding).
+TEST(PictureFiles, APngChunkRunningPastTheFilesEndIsRefusedUnread) {
+  std::vector<uint8_t> Png = WritePng(Greys(2, 2));
+  // After the signature and the header chunk: a text chunk whose length says 587 MB.
+  const std::vector<uint8_t> Text = Bytes({0x23, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'a', 'b', 'c'});
+  Png.insert(Png.begin() + 33, Text.begin(), Text.end());
+  EXPECT_EQ(MessageOf([&] { ReadPng(Png); }), "PNG - The file ends inside its tEXt chunk, it was cut short");
+  const std::vector<uint8_t> Whole = WritePng(Greys(2, 2));
+  ASSERT_EQ(MessageOf([&] { ReadPng(Whole); }), "");
+  // Cut eight bytes into the end of its pixel data.
+  const std::vector<uint8_t> Cut(Whole.begin(), Whole.end() - 20);
+  EXPECT_EQ(MessageOf([&] { ReadPng(Cut); }), "PNG - The file ends inside its IDAT chunk, it was cut short");
+}
+
 TEST(PictureFiles, HugeDimensionsAreRefusedByEveryReader) {
   // PNG: a header chunk claiming 100000 × 100000 with a correct checksum.
   std::vector<uint8_t> Png = WritePng(Greys(1, 1));

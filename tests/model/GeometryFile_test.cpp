@@ -216,6 +216,32 @@ TEST_F(GeoFileTest, HeaderLikeLinesInsideABlockOpenAndCloseNoGroup) {
   EXPECT_EQ(ReadFile(PathOf("out.geo")), Text + VersionLine());
 }
 
+// An old group block that ends before its kind line (the second after its header) is no closed
+// group: the "[End Group]" after it is a stray one that closes nothing, and the block after that
+// keeps the members it carries when the file saved once is read again (they went to the document
+// the second time; a fuzz finding).
+TEST_F(GeoFileTest, AnOldGroupEndingBeforeItsKindLineOpensNoGroup) {
+  const std::string Text = "[TGroup]\r\nName=G\r\n\r\n[End Group]\r\n"
+                           "[TFutureGroup]\r\nName=Wall1\r\n\r\n"
+                           "[TKeyedEntity]\r\n1\r\nName=Member\r\n\r\n[End Group]\r\n\r\n";
+  TConsoleLines Console;
+  TGeometryList L;
+  L.LoadFromFile(WriteText("in.geo", Text));
+  L.SaveToFile(PathOf("once.geo"));
+  const std::string Once = ReadFile(PathOf("once.geo"));
+  EXPECT_EQ(Once, "[TGroup]\r\nName=G\r\n\r\n[TFutureGroup]\r\nName=Wall1\r\n\r\n"
+                  "[TKeyedEntity]\r\n1\r\nName=Member\r\n\r\n[End Group]\r\n\r\n" + VersionLine());
+  TGeometryList Again;
+  Again.LoadFromFile(PathOf("once.geo"));
+  ASSERT_EQ(Again.Count(), 2);
+  auto* Carrier = dynamic_cast<TGeoUnknown*>(Again.Last());
+  ASSERT_NE(Carrier, nullptr);
+  EXPECT_EQ(Carrier->BlockName(), "Wall1");
+  EXPECT_FALSE(Carrier->MemberLines().empty());
+  Again.SaveToFile(PathOf("twice.geo"));
+  EXPECT_EQ(ReadFile(PathOf("twice.geo")), Once);
+}
+
 TEST_F(GeoFileTest, NewerVersionLineIsAnnouncedOncePerLineAndTheFileStillLoads) {
   struct Case {
     std::string Version;

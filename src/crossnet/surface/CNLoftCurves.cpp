@@ -56,21 +56,22 @@ bool LoftDifferent(const TMVector& A, const TMVector& B) {
          std::fabs(A.Z - B.Z) > CNIntersectionTolerance;
 }
 
-// A value list that refuses more stations than the limit before its text's ranges are expanded,
-// so that a short text cannot make a million values first.
+// A value list that refuses more stations than the room the list it goes into has left, before
+// its text's ranges are expanded: a short text cannot make a million values first, nor can line
+// after line of them grow the list past the limit.
 class TLoftBoundedArray : public TArray {
 public:
-  explicit TLoftBoundedArray(std::string AKey) : FKey(std::move(AKey)) {}
+  TLoftBoundedArray(std::string AKey, int64_t ARoom) : FKey(std::move(AKey)), FRoom(ARoom) {}
   using TArray::Add;
   void Add(double AValue) override {
-    if (Count() >= CNMaxLoftStations) TooMany();
+    if (Count() >= FRoom) TooMany();
     TArray::Add(AValue);
   }
 
 protected:
   // A text of ranges beyond the cap is refused before a value is made.
   void Expecting(int64_t ACount) override {
-    if (Count() + ACount > CNMaxLoftStations) TooMany();
+    if (Count() + ACount > FRoom) TooMany();
   }
 
 private:
@@ -79,6 +80,7 @@ private:
   }
 
   std::string FKey;
+  int64_t FRoom;
 };
 
 // The plane a crossing point was cut from when it lies on a line lofted in a plane: the line
@@ -481,7 +483,7 @@ void TCNLoftIntersections::ReadDataFromFile(std::istream& F) {
     int N = 0;
     if (!TryBlockInteger(Value, N))
       throw Exception("TCNLoftIntersections.ReadDataFromFile - Invalid station count (" + Line + ")");
-    if (N > CNMaxLoftStations)
+    if (N > CNMaxLoftStations - Count())
       throw Exception(Format("TCNLoftIntersections.ReadDataFromFile - More than %d stations (%s)", CNMaxLoftStations, Line));
     std::vector<double> Values;
     for (int I = 0; I < N; ++I) {
@@ -500,7 +502,7 @@ void TCNLoftIntersections::ReadDataFromFile(std::istream& F) {
     AddSorted(Values);
     return;
   }
-  TLoftBoundedArray Parsed(Key);
+  TLoftBoundedArray Parsed(Key, static_cast<int64_t>(CNMaxLoftStations) - Count());
   // One value that is no number makes the line unreadable, not an empty list of stations.
   std::string Why;
   if (!Parsed.FromString(Value, Why, TFormatSettings{}))

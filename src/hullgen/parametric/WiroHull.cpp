@@ -512,8 +512,12 @@ double LargestSectionArea(TBSplineSurface& S, double ADraught, double AMinX, dou
   const auto Triangle = [&](const TMVector& P, const TMVector& Q, const TMVector& R) {
     const TMVector* V[3] = {&P, &Q, &R};
     const double Lo = std::min({P.X, Q.X, R.X}), Hi = std::max({P.X, Q.X, R.X});
-    const int K0 = std::max(0, static_cast<int>(std::ceil((Lo - AMinX) / H)));
-    const int K1 = std::min(Stations, static_cast<int>(std::floor((Hi - AMinX) / H)));
+    // The stations the triangle spans, counted in doubles: a triangle far beyond the immersed
+    // length (or not finite) spans none, and its station numbers would not fit an int.
+    const double First = std::ceil((Lo - AMinX) / H), Last = std::floor((Hi - AMinX) / H);
+    if (!(First <= Stations) || !(Last >= 0)) return;
+    const int K0 = static_cast<int>(std::max(0.0, First));
+    const int K1 = static_cast<int>(std::min<double>(Stations, Last));
     for (int K = K0; K <= K1; ++K) {
       const double X = AMinX + K * H;
       double Y[2] = {0, 0}, Z[2] = {0, 0};

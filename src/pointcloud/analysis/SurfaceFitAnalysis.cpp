@@ -233,6 +233,10 @@ void TSurfaceFitAnalysisMesh::LoadFromText(const std::vector<std::string>& ALine
     double V[11];
     for (double& X : V)
       if (!(In >> X) || !std::isfinite(X)) BadLine(ALine, "expected eleven numbers");
+    // The mesh's window is measured from the squares of its points' spread: a number whose square
+    // is no longer finite leaves it unmeasurable.
+    for (double X : V)
+      if (std::fabs(X) > 1e100) BadLine(ALine, "a number beyond 1e100");
     auto P = std::make_unique<TSurfaceFitAnalysisPoint>(this);
     P->FSurfacePoint = {V[0], V[1], V[2]};
     P->FSurfaceNormal = {V[3], V[4], V[5]};

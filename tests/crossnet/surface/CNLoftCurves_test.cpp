@@ -129,6 +129,19 @@ TEST(CNLoftIntersectionsTest, StationTextsReadBackInBothForms) {
     ExpectMessage(B.Message, [&] { Kept.ReadDataFromFile(Text); });
     EXPECT_TRUE(Kept.Contains(7)) << B.Text;
   }
+  // The limit holds for the list, not for each line: a list that holds its million stations takes
+  // no more, and a line is refused before its values are made (line after line of a million grew
+  // the list without end, each costing the making of its million; a fuzz finding).
+  TCNLoftIntersections Full;
+  std::istringstream Million("Sections=(0, 999999, 1)\n");
+  Full.ReadDataFromFile(Million);
+  ASSERT_EQ(1000000, Full.Count());
+  for (const Bad& B : {Bad{"Sections=(0.5, 999999.5, 1)\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (Sections)"},
+                       Bad{"COUNT=1\n0.25\n", "TCNLoftIntersections.ReadDataFromFile - More than 1000000 stations (COUNT=1)"}}) {
+    std::istringstream Text(B.Text);
+    ExpectMessage(B.Message, [&] { Full.ReadDataFromFile(Text); });
+    EXPECT_EQ(1000000, Full.Count()) << B.Text;
+  }
 }
 
 TEST(CNLoftCurvesTest, ASegmentIsCutByNewtonSearchesBetweenItsRealisationPoints) {

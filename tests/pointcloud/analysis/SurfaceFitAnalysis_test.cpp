@@ -380,6 +380,8 @@ TEST(SurfaceFitFile, BadTextNamesTheLineAndKeepsTheMeshesReadBefore) {
       {"second mesh bad",
        "Count=2\nCountU=1\nCountV=1\n0 0 0 0 0 1 0 0 0 0 0\nCountU=1\nCountV=1\n1 2\n", "line 7", 1},
       {"huge counts", "Count=1\nCountU=2147483647\nCountV=2147483647\n", "line", 0},
+      // Read, its window could not be measured (a fuzz finding).
+      {"huge coordinate", "Count=1\nCountU=1\nCountV=1\n1e300 0 0 0 0 1 0 0 0 0 0\n", "line 4: a number beyond 1e100", 0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
