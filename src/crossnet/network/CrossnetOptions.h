@@ -44,6 +44,18 @@ enum TCNElasticMode : uint8_t {
 TCNElasticMode ElasticMode();
 void SetElasticMode(TCNElasticMode AMode);
 
+// Switches elastic editing off for its lifetime and gives the old mode back, also on failure.
+class TCNElasticOff {
+public:
+  TCNElasticOff() : FMode(ElasticMode()) { SetElasticMode(emOff); }
+  ~TCNElasticOff() { SetElasticMode(FMode); }
+  TCNElasticOff(const TCNElasticOff&) = delete;
+  TCNElasticOff& operator=(const TCNElasticOff&) = delete;
+
+private:
+  TCNElasticMode FMode;
+};
+
 enum TCNSurfaceDrawOption : uint8_t {
   sdoVertices,
   sdoEdges,

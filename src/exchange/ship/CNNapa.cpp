@@ -305,7 +305,7 @@ void TrackCNNodeMessage(TTrackInfo& AInfo, const TCNNode* ANode, const std::stri
 }
 
 void NapaToCNNodes(TCNManager& AManager, TNapa& ANapa) {
-  const TElasticModeOff Off;
+  const TCNElasticOff Off;
   TTranslation(AManager, ANapa).Run();
 }
 

@@ -147,7 +147,7 @@ TCNRibbonTangentType RibbonTangentOfSeasafeTangent(TSeasafeCurveTangent ATangent
 }
 
 void SeasafeToCNNodes(TCNManager& AManager, TSeasafe& ASeasafe) {
-  const TElasticModeOff Off;
+  const TCNElasticOff Off;
   TSeasafeTranslation(AManager, ASeasafe).Run();
 }
 

@@ -109,7 +109,4 @@ int CountPlaneCrossings(TCNCurve& ACurve, const TMPlane& APlane) {
   return Crossings ? Crossings->Count() : 0;
 }
 
-TElasticModeOff::TElasticModeOff() : FSaved(ElasticMode()) { SetElasticMode(emOff); }
-TElasticModeOff::~TElasticModeOff() { SetElasticMode(FSaved); }
-
 } // namespace hulvane

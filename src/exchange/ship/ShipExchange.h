@@ -57,18 +57,6 @@ private:
 // Points where the plane cuts the curve's evaluated polyline.
 int CountPlaneCrossings(TCNCurve& ACurve, const TMPlane& APlane);
 
-// Turns the network's elastic mode off and gives it back however the work ends.
-class TElasticModeOff {
-public:
-  TElasticModeOff();
-  ~TElasticModeOff();
-  TElasticModeOff(const TElasticModeOff&) = delete;
-  TElasticModeOff& operator=(const TElasticModeOff&) = delete;
-
-private:
-  TCNElasticMode FSaved;
-};
-
 // Begins the document's update (finish editing, hourglass); an import ends it with Commit, and
 // what a failed import added goes again (see TImportUpdate).
 using TDocumentUpdate = TImportUpdate;

@@ -187,12 +187,7 @@ void TCFTHullTransformation::RecordDependentCurves() {
 
 bool TCFTHullTransformation::ResetDependentShape(TDependentCurve& AD, TCNCurve& ACurve) {
   AD.Edited = false;
-  const TCNElasticMode Elastic = ElasticMode();
-  SetElasticMode(emOff);
-  struct TElasticBack {
-    TCNElasticMode Mode;
-    ~TElasticBack() { SetElasticMode(Mode); }
-  } Back{Elastic};
+  const TCNElasticOff Elastic;
   int Ties = 0;
   for (int J = 0; J < ACurve.Count(); ++J) Ties += ACurve.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo);
   if (Ties != std::count(AD.Ties.begin(), AD.Ties.end(), true)) return false;
@@ -612,12 +607,7 @@ std::vector<TMVector> TCFTHullTransformation::CarriedPoints(const TCarry& ACarry
 void TCFTHullTransformation::CarryDependentCurves() {
   // Each point is placed where it goes: a bead placed must not drag the free points beside it
   // elastically after they were placed.
-  const TCNElasticMode Elastic = ElasticMode();
-  SetElasticMode(emOff);
-  struct TElasticBack {
-    TCNElasticMode Mode;
-    ~TElasticBack() { SetElasticMode(Mode); }
-  } Back{Elastic};
+  const TCNElasticOff Elastic;
   const bool Known = CurrentStateIndex() < static_cast<int>(FCarries.size()) && FCarries.size() == size_t(StateCount());
   const TCarry* Carry = Known ? &FCarries[size_t(CurrentStateIndex())] : nullptr;
   std::string Moved, Following, Left;

@@ -20,18 +20,6 @@ namespace hulvane {
 
 namespace {
 
-// Elastic editing stays off while a state regenerates and comes back afterwards, also on failure.
-class TElasticModeOff {
-public:
-  TElasticModeOff() : FMode(ElasticMode()) { SetElasticMode(emOff); }
-  ~TElasticModeOff() { SetElasticMode(FMode); }
-  TElasticModeOff(const TElasticModeOff&) = delete;
-  TElasticModeOff& operator=(const TElasticModeOff&) = delete;
-
-private:
-  TCNElasticMode FMode;
-};
-
 // The node's name without an earlier state suffix, with the new one.
 std::string StateNodeName(const std::string& AName, const std::string& ADateTime) {
   std::string Base = AName;
@@ -133,7 +121,8 @@ void TCFTTransformationState::InitialiseParameters() {
 }
 
 void TCFTTransformationState::Regenerate() {
-  TElasticModeOff ElasticOff;
+  // Elastic editing stays off while a state regenerates and comes back afterwards.
+  TCNElasticOff ElasticOff;
   if (FSurface) FSurface->Update();
   if (FRepresentation) FRepresentation->Reset();
 }

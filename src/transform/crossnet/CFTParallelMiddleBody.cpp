@@ -29,17 +29,6 @@ namespace {
 constexpr double PMBSamePoint = 1e-4;
 constexpr int ReconnectPasses = 64;
 
-// Switches elastic editing off for its lifetime and gives the old mode back, also on failure.
-class ElasticOff {
-public:
-  ElasticOff() : FMode(ElasticMode()) { SetElasticMode(emOff); }
-  ~ElasticOff() { SetElasticMode(FMode); }
-  ElasticOff(const ElasticOff&) = delete;
-  ElasticOff& operator=(const ElasticOff&) = delete;
-
-private:
-  TCNElasticMode FMode;
-};
 
 TMVector Shifted(const TMVector& V, double AShift) { return {V.X + AShift, V.Y, V.Z}; }
 
@@ -411,7 +400,7 @@ void TCurveSurfaceConnections::Purge() {
 void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeList* ANewNodes, double AShift) {
   TCNNodes& Nodes = AStore.Nodes();
   const double Xs = SectionPosition(AMidshipCurve);
-  ElasticOff Elastic;
+  TCNElasticOff Elastic;
   TCNNodeList Created;
 
   const std::vector<TSectionHandles> Handles = SectionHandles(Nodes, AMidshipCurve, Xs);
@@ -567,7 +556,7 @@ void RemoveParallelMiddleBody(TCNManager& AStore, TCNCurve& AAftSection, TCNCurv
   const double L = Xf - Xa;
   TCNCurveConnectionInfo F(&AForwardSection);
   TCNCurveConnectionInfo A(&AAftSection);
-  ElasticOff Elastic;
+  TCNElasticOff Elastic;
 
   for (int S = 0; S < F.Count(); ++S) {
     TCNPointConnectionInfo* Fwd = F.GetPoint(S);
@@ -682,7 +671,7 @@ bool PieceHandles(TCNCurve& ACurve, int A, int B, TMVector& AtA, TMVector& AtB) 
 } // namespace
 
 bool CutHangingCurve(TCNCurve& AModel, TCNCurve& ACurve, double AX, double ALength) {
-  ElasticOff Elastic;
+  TCNElasticOff Elastic;
   AModel.Update();
   int Index = -1;
   TSectionHandles Handles;
@@ -765,7 +754,7 @@ void DropEndHandles(TCNCurve& AModel, TCNCurve& ACurve) {
 } // namespace
 
 bool JoinHangingCurve(TCNCurve& AModel, TCNCurve& ACurve, double AAftX, double AForwardX) {
-  ElasticOff Elastic;
+  TCNElasticOff Elastic;
   const double L = AForwardX - AAftX;
   int Aft = -1, Fwd = -1;
   if (AModel.Count() == ACurve.Count())
