@@ -1,6 +1,7 @@
 // The object menus of the surface entities as a user meets them: every enabled item acts (adds,
 // changes or shows something, or starts a tool) or says why it cannot; the edge tools reach the
 // B-spline surfaces of the surfaces built on curves; the blended surface's own menu.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -320,7 +321,8 @@ public:
     };
     // The document is written to a file and read back, as the user opens it. Stations across the
     // shapes let contours be shown and extracted.
-    const std::string File = ::testing::TempDir() + "surface_object_menus.geo";
+    // Named for the process: two checkouts' runs may read and remove it at the same time.
+    const std::string File = ::testing::TempDir() + "surface_object_menus_" + std::to_string(getpid()) + ".geo";
     std::string SubjectClass;
     {
       TGeometryInterface Written;
