@@ -121,6 +121,9 @@ constexpr double MhgFullestSection = 0.9;
 // largest section, before the generation says the hull does not follow the curve.
 constexpr double MhgSectionDeparture = 0.01;
 
+// The stations along the length at which the corrections measure the lofted hull's sections.
+constexpr int MhgCorrectionSteps = 96;
+
 // The stations whose curve area is this much of the midship area or more lie on the shoulder of
 // the body: they take no more than the curve asks there.
 constexpr double MhgShoulder = 0.95;
@@ -1296,7 +1299,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
       Stations.push_back({K, X});
   }
   std::sort(Stations.begin(), Stations.end(), [](const TStation& A, const TStation& B) { return A.X < B.X; });
-  const int Steps = 96;
+  const int Steps = MhgCorrectionSteps;
   const double Step = Length / Steps;
   std::vector<double> Curve(Steps + 1), Hull(Steps + 1);
   const auto Integrate = [&](const std::vector<double>& AArea, double& AVolume, double& ACentre) {
@@ -1506,8 +1509,7 @@ void TCNMonohullGenerator::MeasureHullAgainstCurve() {
   const TMaxMin Box = FCurves->Size();
   const double Length = Box.MaxX - Box.MinX;
   const double CurveMin = FSectionAreaCurve->MinX(), CurveMax = FSectionAreaCurve->MaxX();
-  const int Steps = 96;
-  const int FineSteps = 4 * Steps;
+  const int FineSteps = 4 * MhgCorrectionSteps;
   const double FineStep = Length / FineSteps;
   double FineVolume = 0, FineMoment = 0, CurveVolume = 0, CurveMoment = 0, Largest = 0;
   double WorstX = 0, WorstHull = 0, WorstCurve = 0;
