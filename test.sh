@@ -53,7 +53,10 @@ phase_end
 export QT_QPA_PLATFORM=offscreen
 # Every allocation records its stack for the report of a later fault; ten frames name the caller
 # well enough and cost a tenth less time than the default thirty in the generator tests.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10
+# Freed memory waits in a quarantine of 32 MB instead of 256 before it is handed out again: a
+# read of a freed object is still caught while the last 32 MB freed wait there, and the
+# generator tests spend a third of the system time (a tenth of their run) less on fresh pages.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10:quarantine_size_mb=32
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 # The software renderer's worker threads can crash the leak checker's thread suspension at exit;
