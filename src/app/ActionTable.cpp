@@ -213,6 +213,7 @@ std::vector<TActionInfo> MakeActionTable() {
       ActDocument("SaveAsAction", "Save &As...", "File", "SaveAs"),
       ActDocument("SaveIncrementalAction", "Increment and Save", "File", "SaveIncremental", {}, "SaveIncremental"),
       ActDocument("PrintAction", "Print...", "File", "PrintView", "Ctrl+P"),
+      ActDocument("PrintPreviewAction", "Print Preview...", "File", "PrintPreview"),
       ActDocument("PrintToScaleAction", "Print to Scale...", "File", "PrintToScale", {}, "PrintToScale"),
       ActDocument("UndoAction", "Undo", "ToolBar", "Undo", "Ctrl+Z"),
       ActDocument("RedoAction", "Redo", "ToolBar", "Redo", "Shift+Ctrl+Z"),

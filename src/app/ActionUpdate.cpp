@@ -25,7 +25,9 @@ bool EnabledByRule(const TActionInfo& A, const TActionDocument* D, const THulvan
   const std::string_view N = A.Name;
   const bool Doc = D != nullptr;
   if (NamedIn(N, {"SaveAction", "SaveIncrementalAction"})) return Doc && D->Modified;
-  if (NamedIn(N, {"PrintAction", "PerspectiveAction", "HydrostaticsAction", "ImageEditorAction"})) return Doc;
+  if (NamedIn(N, {"PrintAction", "PrintPreviewAction", "PerspectiveAction", "HydrostaticsAction",
+                  "ImageEditorAction"}))
+    return Doc;
   if (N == "PrintToScaleAction") return Doc && D->CanPrintToScale;
   if (N == "UndoAction") return Doc && D->CanUndo;
   if (N == "RedoAction") return Doc && D->CanRedo;

@@ -278,7 +278,8 @@ void TMainActions::CreateMenus() {
   QMenu* File = Bar->addMenu("&File");
   File->setObjectName("File1");
   for (std::string_view Name : {"NewFileAction", "OpenFileAction", "SaveAction", "SaveAsAction", "SaveIncrementalAction",
-                                "", "PrintAction", "PrintToScaleAction", "PrinterSettingsAction", ""})
+                                "", "PrintAction", "PrintPreviewAction", "PrintToScaleAction", "PrinterSettingsAction",
+                                ""})
     Add(File, Name);
   FImportMenu = File->addMenu("Import");
   FImportMenu->setObjectName("ImportMenu");
@@ -527,6 +528,7 @@ void TMainActions::ExecuteDocument(const TActionInfo& AAction, TViewform& AForm)
   else if (Op == "SaveIncremental") AForm.Host().SaveIncremental();
   else if (Op == "CopyViewToClipboard") View.CopyToClipboard();
   else if (Op == "PrintView") AForm.PrintView();
+  else if (Op == "PrintPreview") AForm.PrintPreview();
   else if (Op == "Undo") AForm.Undo();
   else if (Op == "Redo") AForm.Redo();
   else if (Op == "ZoomIn") AForm.ZoomIn();

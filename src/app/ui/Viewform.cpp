@@ -31,6 +31,7 @@
 #include "controls/ui/ZtActionSetForm.h"
 #include "controls/ui/ZtControls.h"
 #include "controls/ui/ZtMinibar.h"
+#include "controls/ui/ZtPrintPreview.h"
 #include "foundation/Console.h"
 #include "foundation/ZtWinTools.h"
 #include "foundation/ui/ZtSystemPrinter.h"
@@ -486,15 +487,26 @@ void TViewform::PrintView() {
   QPrintDialog Dialog(&Printer, this);
   Dialog.setObjectName("PrintDialog1");
   if (Dialog.exec() != QDialog::Accepted) return;
-  FHost->Document().SelectNone();
   // The chosen printer prints this page; a printer that cannot begin it raises an error that
   // the user reads in the error box.
   TZtSystemPrinter Chosen(&Printer);
+  PrintPage(Chosen);
+}
+
+void TViewform::PrintPreview() {
+  if (!FPrintPreview) FPrintPreview = std::make_unique<TZtPrintPreview>();
+  // The preview records the page as the printer would print it, and prints what it recorded.
+  FPrintPreview->OnPrint = [this](void*, TZtPrinter& APrinter) { PrintPage(APrinter); };
+  FPrintPreview->Execute(this);
+}
+
+void TViewform::PrintPage(TZtPrinter& APrinter) {
+  FHost->Document().SelectNone();
   struct TPrinterLend {
     TOpenGLViewWidget& View;
     ~TPrinterLend() { View.SetPrinter(nullptr); }
   } Lend{*FView};
-  FView->SetPrinter(&Chosen);
+  FView->SetPrinter(&APrinter);
   FView->Print(PrintTitle(FHost->Document().FileName().empty() ? FHost->Caption() : FHost->Document().FileName()));
 }
 

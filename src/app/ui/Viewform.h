@@ -25,6 +25,8 @@ class THulvaneSettings;
 class TZtContextActions;
 class TZtMinibar;
 class TZtMinibarActionSet;
+class TZtPrintPreview;
+class TZtPrinter;
 
 // The file that keeps the minibar's command sets: beside the settings file, named after the
 // program ("<program>.minibar"), in the user's folder when there are no settings.
@@ -95,6 +97,9 @@ public:
   void SetPerspective(bool Value);
   // Deselects everything and prints the view titled "Hulvane - " and the file's name.
   void PrintView();
+  // The page PrintView prints, shown in the modal print preview (deselected as for printing);
+  // the preview keeps its margins for the next time.
+  void PrintPreview();
   // Hands the operation to the view as its editor; nullptr changes nothing.
   void SetEditor(TGeometryFrameObject* AOperation);
   void HullTransformations();
@@ -113,6 +118,8 @@ private:
   void RemoveObjectMenu();
   void SetMode(TInteractionMode AMode);
   bool QualifiedTarget(const QObject* ATarget) const;
+  // The one page of the view, deselected, on the printer: the print and its preview alike.
+  void PrintPage(TZtPrinter& APrinter);
 
   TMainForm* FMainForm;
   const uint64_t FSerialId;
@@ -123,6 +130,7 @@ private:
   std::unique_ptr<TZtMinibarActionSet> FActionSets;
   std::unique_ptr<TViewContextControl> FContextControl;
   std::unique_ptr<TZtMinibar> FMinibar;
+  std::unique_ptr<TZtPrintPreview> FPrintPreview;
   TMVector FMouseLocation{};
 };
 

@@ -39,6 +39,12 @@ namespace hulvane {
 
 namespace {
 
+// The document's view shows the whole document again; a list without a view is left alone.
+void ZoomDocumentView(TGeometryList* AList) {
+  if (auto* Document = dynamic_cast<TGeometryInterface*>(AList); Document && Document->Window())
+    Document->Window()->ZoomAll();
+}
+
 TGeoCNMonohullInitialSizing* AddSizing(TGeometryList& GeoList) {
   auto Entity = std::make_unique<TGeoCNMonohullInitialSizing>();
   TGeomStyles Styles = Entity->Style();
@@ -65,9 +71,8 @@ public:
       // The first generation, at the outline level with both ends.
       Added->Sizing().Update();
       GeoList.Select(Added);
-      // The new hull shown whole in the document's view; a list without a view is left alone.
-      if (auto* Document = dynamic_cast<TGeometryInterface*>(&GeoList); Document && Document->Window())
-        Document->Window()->ZoomAll();
+      // The new hull shown whole in the document's view.
+      ZoomDocumentView(&GeoList);
       ACommand.Return();
       return;
     }
@@ -120,6 +125,9 @@ void TGeoCNMonohullInitialSizing::SetOutput(TCNMonohullInitialSizingOutput Value
   FSizing->Options().SetOutput(Value);
   GeometryChange(true);
   Redraw();
+  // Another level shows other geometry (a box, the form curves, the lofted hull): shown whole, as
+  // the new sizing is.
+  ZoomDocumentView(FOwner);
 }
 
 void TGeoCNMonohullInitialSizing::SetEndOptions(TCNMonoHullFormCurvesEndOptions Value) {

@@ -15,7 +15,10 @@
 #include "app/ui/Viewform.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
+#include "crossnet/network/CrossnetCurve.h"
+#include "crossnet/network/CrossnetCurves.h"
 #include "hullgen/monohull/GCNMonohullInitialSizing.h"
+#include "hullgen/monohull/MonohullFormCurves.h"
 #include "hullgen/monohull/SectionOutlineArea.h"
 #include "hullgen/monohull/ui/CNMonohullInitialSizingFrame.h"
 #include "model/document/GeometryInterface.h"
@@ -70,6 +73,65 @@ THullMeasure MeasureHull(TCNMonohullGenerator& AGenerator, const TMaxMin& ABox, 
   return M;
 }
 
+// How the view shows a box: the corners it leaves out (outside its client area), and the share of
+// the view's width or height, the larger, that the picture of the box spans.
+struct TInView {
+  int Outside = 0;
+  double Fill = 0;
+  bool Fits() const { return Outside == 0 && Fill > 0.5; }
+};
+
+TInView BoxInView(TOpenGLView& AView, const TMaxMin& ABox) {
+  TInView Result;
+  const int W = AView.ClientWidth(), H = AView.ClientHeight();
+  int Left = W, Right = -1, Top = H, Bottom = -1;
+  for (double X : {ABox.MinX, ABox.MaxX})
+    for (double Y : {ABox.MinY, ABox.MaxY})
+      for (double Z : {ABox.MinZ, ABox.MaxZ}) {
+        const TPoint S = AView.WorldToScreen({X, Y, Z});
+        if (S.X < 0 || S.X >= W || S.Y < 0 || S.Y >= H) ++Result.Outside;
+        Left = std::min(Left, S.X);
+        Right = std::max(Right, S.X);
+        Top = std::min(Top, S.Y);
+        Bottom = std::max(Bottom, S.Y);
+      }
+  Result.Fill = std::max(double(Right - Left) / W, double(Bottom - Top) / H);
+  return Result;
+}
+
+// The principal-dimension box of a hull of the length with the default ratios, on both sides of
+// the centreline: what the basic level draws.
+TMaxMin DimensionBox(double ALength) {
+  const double B = ALength / 7.6, D = B / 1.34;
+  TMaxMin Box;
+  Box.Add(0, -B / 2, 0);
+  Box.Add(ALength, B / 2, D);
+  return Box;
+}
+
+// The box of what each level draws, gathered here from its own geometry: the principal-dimension
+// box on both sides of the centreline (from the length and the default ratios), the form curves'
+// polylines, and for the hull form also sections cut through the lofted hull every fortieth of
+// its length.
+TMaxMin DrawnBox(TCNMonohullInitialSizing& ANode) {
+  ANode.Update();
+  if (ANode.Options().Output() == soBasicDimensions) return DimensionBox(ANode.Length());
+  TMaxMin Box;
+  if (TCNMonohullFormCurves* Form = ANode.FormCurves())
+    for (int I = 0; I < Form->Curves().Count(); ++I)
+      if (TCNCurve* Curve = Form->Curves().GetCurve(I))
+        for (int J = 0; J < Curve->Representation().Count(); ++J) Box.Add(*Curve->Representation().GetPoint(J));
+  if (ANode.Options().Output() == soHullForm && ANode.FormGenerator() != nullptr) {
+    const TMaxMin Curves = Box;
+    for (int I = 0; I <= 40; ++I) {
+      const double X = Curves.MinX + (Curves.MaxX - Curves.MinX) * (0.001 + 0.998 * I / 40);
+      if (std::unique_ptr<TPolyline> Section = ANode.FormGenerator()->GenerateSection(X))
+        for (int J = 0; J < Section->Count(); ++J) Box.Add(*Section->GetPoint(J));
+    }
+  }
+  return Box;
+}
+
 TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_initial_sizing_journey");
@@ -122,6 +184,8 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   QTest::qWait(300);
   ASSERT_TRUE(Node.GenerationError().empty()) << Node.GenerationError();
   ASSERT_NE(Node.FormGenerator(), nullptr);
+  // The view shows the lofted hull whole, as it showed the new sizing.
+  EXPECT_TRUE(BoxInView(Form->View(), DrawnBox(Node)).Fits());
   EXPECT_FALSE(Frame->ForeEnd->isEnabled());
   EXPECT_TRUE(Frame->GenerationGroup->isEnabled());
   SaveScreen(Frame->grab().toImage(), "initial_sizing_02_hull_form_panel");
@@ -209,6 +273,60 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   // Lofted afresh: the generator's iterations end within their own tolerance of the first hull.
   EXPECT_NEAR(Again.Volume, Edited.Volume, 1e-3 * Edited.Volume);
   EXPECT_NEAR(Edited.Volume, Target, 0.01 * Target);
+}
+
+// The user makes a sizing, types another length into its panel (the view stays where it was, so
+// the hull outgrows it or shrinks in it) and picks another level: the view shows all the level
+// draws and is filled by it, as it was by the new sizing. Three times: down to the basic box, up
+// to the form curves, down again with a shorter hull. (The journey above lofts the hull form and
+// finds it shown whole too.)
+TEST(InitialSizingJourney, AnotherLevelIsShownWhole) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_initial_sizing_levels_journey");
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
+  ASSERT_NE(Form, nullptr);
+  TGeometryList& Doc = Form->Document();
+  ClickRibbonPage(Main, "Hull Generation");
+  Main.Actions()->UpdateActions();
+  ClickRibbonAction(Main, "CreateCNInitialSizing");
+  QTest::qWait(300);
+  auto* Entity = dynamic_cast<TGeoCNMonohullInitialSizing*>(Doc.GetObjectByName("CNMonohullInitialSizing1"));
+  ASSERT_NE(Entity, nullptr);
+  TCNMonohullInitialSizing& Node = Entity->Sizing();
+  TOpenGLView& View = Form->View();
+  EXPECT_TRUE(BoxInView(View, DrawnBox(Node)).Fits()) << "the new sizing is shown whole";
+  auto* Frame = PickEntityFrame<TCNMonohullInitialSizingFrame>(Main, Doc, "CNMonohullInitialSizing1",
+                                                                "CNMonohullInitialSizingFrame", 440);
+  ASSERT_NE(Frame, nullptr);
+
+  const struct {
+    const char* Length;
+    TCNMonohullInitialSizingOutput Level;
+  } Steps[] = {{"300", soBasicDimensions}, {"500", soOutlineGeometry}, {"120", soBasicDimensions}};
+  int Number = 0;
+  for (const auto& Step : Steps) {
+    SCOPED_TRACE(MonohullInitialSizingOutputName(Step.Level));
+    ++Number;
+    TypeParameter(*Frame->ParameterGrid, "Length BP", Step.Length);
+    QTest::qWait(200);
+    ASSERT_DOUBLE_EQ(Node.Length(), std::stod(Step.Length));
+    ASSERT_FALSE(BoxInView(View, DimensionBox(Node.Length())).Fits()) << "the view does not fit the typed length";
+    QRadioButton* Button = Frame->Levels[int(Step.Level)];
+    ClickWidget(Button, QPoint(6, Button->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Node.Options().Output() == Step.Level; }, 5000));
+    QTest::qWait(300);
+    ASSERT_TRUE(Node.GenerationError().empty()) << Node.GenerationError();
+    const TMaxMin Drawn = DrawnBox(Node);
+    ASSERT_FALSE(Drawn.Unassigned());
+    EXPECT_GT(Drawn.Length(), 0.9 * Node.Length());
+    const TInView Shown = BoxInView(View, Drawn);
+    EXPECT_EQ(Shown.Outside, 0) << "X " << Drawn.MinX << ".." << Drawn.MaxX << " Y " << Drawn.MinY << ".."
+                                << Drawn.MaxY << " Z " << Drawn.MinZ << ".." << Drawn.MaxZ;
+    EXPECT_GT(Shown.Fill, 0.5);
+    SaveScreen(Main.grab().toImage(), "initial_sizing_level_" + std::to_string(Number) + "_" +
+                                          MonohullInitialSizingOutputName(Step.Level));
+  }
 }
 
 } // namespace initial_sizing_journey
