@@ -18,7 +18,7 @@ import shutil
 import subprocess
 import sys
 
-from dxf_hull import body, entities, faces, point, section_area
+from dxf_hull import body, clip_below, entities, faces, point, section_area
 
 # The share of a section's area by which a body may miss what it was asked for.
 BODY_SHARE = 0.005
@@ -131,22 +131,33 @@ ROWS = [
      "Objects.ExportDxf(\"original.dxf\")\nT.ChangeHydrostatics(D0 * 10)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - Hull sinks in the condition: displacement "
      r"(?P<asked>\d+\.\d{3}) asked, it displaces (?P<top>\d+\.\d{3}) up to its top in table\.cmd Line 7", None),
-    # An LCB 1 forward on the ship with an added body: the trials swing ever wider until the
-    # body's ends cross. The refusal quotes the trial nearest the targets among those that measured
-    # a hull (the variation once quoted the last trial's hull, come apart, with an aft body end at
-    # X 125.692 on a ship 100 long); the reached LCB lies on the ship.
-    ("LCB 1 forward on the ship with an added body", "cnship.geo", 2.4,
-     "T.AddPMB(10)\nT.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 1)",
+    # An LCB 20 forward on the ship with an added body is beyond what its ends can give: the
+    # refusal quotes the trial nearest the targets among those that measured a hull (the variation
+    # once quoted the last trial's hull, come apart, with an aft body end at X 125.692 on a ship
+    # 100 long); the reached LCB lies on the ship.
+    ("LCB 20 forward on the ship with an added body", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 20)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
      r"\d{1,4}\.\d{3} reached; LCB \d+\.\d{3} asked, \d{1,2}\.\d{3} reached in table\.cmd Line 7", None),
-    # LCBs on the ship with a body merged back (drawn as base.dxf, the document on disk as it was):
-    # 0.2 forward and 3 aft, neither reached by the variation.
-    ("LCB 0.2 forward on the ship with a body merged back", "cnship.geo", 2.4,
+    # LCBs on the ship with a body merged back (drawn as base.dxf, the document on disk as it was),
+    # the displacement kept: half a percent of the length either way and 3 aft are met, the body's
+    # ends inside the waterline and the sections in their order. The body's forward end drags the
+    # bow's waterline along (the stem is one edge with it), so the hull answers a move of its body
+    # ends almost three times over: the variation's corrections, one for one, once swung ever
+    # wider until the body's ends crossed, and every LCB on a ship with a body was refused.
+    ("LCB 0.5 forward on the ship with a body merged back", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
-     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 0.2)", NOT_MET_WITH_LCB, NoWorse(0.2)),
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 0.5)", None, 1.0, 0.5),
+    ("LCB 0.5 aft on the ship with a body merged back", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 0.5)", None, 1.0, -0.5),
     ("LCB 3 aft on the ship with a body merged back", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
-     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 3)", NOT_MET_WITH_LCB, NoWorse(-3)),
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 3)", None, 1.0, -3),
+    # 15 forward is beyond the ends of that ship: refused with the hull nearest the targets.
+    ("LCB 15 forward on the ship with a body merged back", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 15)", NOT_MET_WITH_LCB, NoWorse(15)),
     ("LCB beyond the hull", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0, X0 + 1000)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The LCB must lie within the waterline, between X "
      r"-?\d+\.\d{3} and \d+\.\d{3} \(\d+\.\d{3} asked\) in table\.cmd Line 6", None),
@@ -377,6 +388,39 @@ def distorted_sections(before, after):
     return found
 
 
+def waterline_ends(all_faces, draught):
+    """The X of the hull's waterline ends: the run of its faces' parts below the waterplane."""
+    xs = [p[0] for corners in all_faces for p in clip_below(corners, draught)]
+    return min(xs), max(xs)
+
+
+def body_faults(before_geo, after_geo, after_faces, draught):
+    """A hull with a body, merged back: the body's keel line (CNPMBCurve, tied to the stern at its
+    aft end and to the stem at its forward end) runs aft to fore inside the waterline's ends, and
+    the transverse sections the document had before (curves in one X plane) keep their order."""
+    found = []
+    before, _ = curves(before_geo)
+    after, _ = curves(after_geo)
+    aft, fore = waterline_ends(after_faces, draught)
+    for name, points in after.items():
+        if not name.startswith("CNPMBCurve"):
+            continue
+        a, f = points[0][0][0], points[-1][0][0]
+        print(f"  body {name} from X {a:.3f} to {f:.3f}, waterline from {aft:.3f} to {fore:.3f}")
+        if not aft < a < f < fore:
+            found.append(f"the body runs from X {a:.3f} to {f:.3f}, not aft to fore inside the waterline's ends "
+                         f"{aft:.3f} and {fore:.3f}")
+    transverse = lambda doc: {n: p[0][0][0] for n, p in doc.items()
+                              if len(p) > 1 and max(q[0][0] for q in p) - min(q[0][0] for q in p) < 1e-3}
+    x0, x1 = transverse(before), transverse(after)
+    order0 = sorted(x0, key=x0.get)
+    order1 = sorted((n for n in x1 if n in x0), key=x1.get)
+    if order1 != [n for n in order0 if n in x1]:
+        found.append(f"the sections are out of order: {[(n, round(x1[n], 3)) for n in order1]} (before "
+                     f"{[(n, round(x0[n], 3)) for n in order0]})")
+    return found
+
+
 def run_row(hulvane, documents, workdir, row):
     name, document, draught, lines, refusal, ratio = row[:6]
     shift = row[6] if len(row) > 6 else None
@@ -458,6 +502,9 @@ def run_row(hulvane, documents, workdir, row):
             for fault in distorted_sections(sections(os.path.join(documents, document)),
                                             sections(os.path.join(folder, "changed.geo"))):
                 failures.append("a section hanging on the hull is distorted: " + fault)
+            changed_geo = os.path.join(folder, "changed.geo")
+            if any(n.startswith("CNPMBCurve") for n in curves(changed_geo)[0]):
+                failures += body_faults(os.path.join(documents, document), changed_geo, after, draught)
             if shift is not None:
                 print(f"{name}: LCB {x0:.4f} -> {x1:.4f} (shift {x1 - x0:.4f}, asked {shift})")
                 if abs(x1 - x0 - shift) > 0.1:
