@@ -161,10 +161,32 @@ void TCFTHullTransformation::RecordDependentCurves() {
     for (int J = 0; J < Ancestors.Count(); ++J)
       if (!Hull.Contains(Ancestors.GetNode(J))) Hull.Add(Ancestors.GetNode(J));
   }
+  // The hull's extent, grown by a hundredth of its diagonal: a curve without ties that reaches
+  // into it hangs on the hull by its place alone.
+  TMVector Low{1e300, 1e300, 1e300}, High{-1e300, -1e300, -1e300};
+  for (int I = 0; I < Hull.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Hull.GetNode(I)))
+      for (int J = 0; J < C->Count(); ++J) {
+        const TMVector P = C->GetPoint(J)->Position();
+        Low = {std::min(Low.X, P.X), std::min(Low.Y, P.Y), std::min(Low.Z, P.Z)};
+        High = {std::max(High.X, P.X), std::max(High.Y, P.Y), std::max(High.Z, P.Z)};
+      }
+  const double Margin = 0.01 * std::sqrt((High.X - Low.X) * (High.X - Low.X) + (High.Y - Low.Y) * (High.Y - Low.Y) +
+                                         (High.Z - Low.Z) * (High.Z - Low.Z));
+  const auto OnHull = [&](const TMVector& P) {
+    return P.X >= Low.X - Margin && P.X <= High.X + Margin && P.Y >= Low.Y - Margin && P.Y <= High.Y + Margin &&
+           P.Z >= Low.Z - Margin && P.Z <= High.Z + Margin;
+  };
   for (int I = 0; I < FList.Count(); ++I) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObject(I));
     if (G == nullptr || Hull.Contains(&G->CNCurve())) continue;
     TCNCurve& C = G->CNCurve();
+    bool Tied = false, Reaches = false;
+    for (int J = 0; J < C.Count(); ++J) {
+      Tied = Tied || C.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo);
+      Reaches = Reaches || OnHull(C.GetPoint(J)->Position());
+    }
+    if (!Tied && Reaches) FLooseCurves.push_back(G->SerialId());
     TDependentCurve D{G->SerialId(), {}, {}, {}, {}, std::make_shared<TCNCurve>(), false};
     D.Shape->SetCurveOptions(C.CurveOptions());
     D.Shape->Constraints().Assign(C.Constraints());
@@ -713,6 +735,14 @@ void TCFTHullTransformation::CarryDependentCurves() {
   if (!Following.empty())
     Console().Writeln("Curves hanging on the hull moved their own points as their ties moved: " + Following);
   if (!Left.empty()) Console().Writeln("Curves hanging on the hull kept their own points where they were: " + Left);
+  // A curve on the hull with nothing tying it there cannot tell how the hull moved under it: it
+  // stays as it was, and the user is told it did not follow.
+  std::string Loose;
+  for (const uint64_t Id : FLooseCurves)
+    if (TGeometry* G = FList.FindBySerialId(Id)) Loose += (Loose.empty() ? "" : ", ") + G->GetName();
+  if (!Loose.empty())
+    Console().Writeln("Information: Curves on the hull without a tie to it did not follow it and were left as they were: " +
+                      Loose);
 }
 
 namespace {

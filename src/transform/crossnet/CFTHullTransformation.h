@@ -251,6 +251,9 @@ private:
   // The entity the transformation started on, for its messages.
   std::string FHullName;
   std::vector<TDependentCurve> FDependentCurves;
+  // The document's curves (serial ids) without any tie whose points reach into the hull's extent:
+  // a merge leaves them as they were and says so.
+  std::vector<uint64_t> FLooseCurves;
   // The curves (serial ids) the merge under way gave back as they were, beads at their addresses.
   std::set<uint64_t> FRestoredCurves;
   double FDraught = 1.0;
