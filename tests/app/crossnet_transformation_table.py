@@ -98,6 +98,24 @@ class NoWorse:
         return found
 
 
+class BodyLength:
+    """A body whose length was asked by its parameter: its keel line (CNPMBCurve) in the merged
+    document is that long."""
+
+    def __init__(self, length):
+        self.length = length
+
+    def faults(self, geo):
+        found = []
+        for name, points in curves(geo)[0].items():
+            if name.startswith("CNPMBCurve"):
+                length = points[-1][0][0] - points[0][0][0]
+                print(f"  body {name} {length:.4f} long, asked {self.length}")
+                if abs(length - self.length) > 1e-3:
+                    found.append(f"the body is {length:.4f} long, not {self.length}")
+        return found
+
+
 NOT_MET_WITH_LCB = (r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement "
                     r"(?P<asked_d>\d+\.\d{3}) asked, (?P<reached_d>\S+) reached; LCB (?P<asked_x>\d+\.\d{3}) asked, "
                     r"(?P<reached_x>\S+) reached in table\.cmd Line 9")
@@ -182,8 +200,12 @@ ROWS = [
     ("a body of 10 merged back and removed", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nT = NEW CNHullTransformation\nT.Start(Hull)\nT.RemovePMB", None, 1.0),
     ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
-     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
      "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),
+    # The body of 10 merged back (saved as base.geo), then lengthened to 14 by its parameter.
+    ("a body of 10 merged back and lengthened to 14 by its parameter", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
+     "T.ChangeParameter(\"PMB\", 14)", None, BodyLength(14)),
     # The shallow hull's regions cannot move its LCB (their search once stopped on
     # "BSpline.FindSpan"): its ends are changed by Lackenby's rule and the LCB moves 0.5 forward.
     # Its bow face cannot be cut along the hull ("Decomposition Failed"), which makes every run on
@@ -250,9 +272,10 @@ def absurd_reached(line, document):
     return found
 
 
-def curves(path):
-    """Every curve of a saved document by name: its points, each with its tie (host, index) or None;
-    and the names of the curves its surfaces are made of."""
+def curves(path, beads=False):
+    """Every curve of a saved document by name: its points, each with its tie (host, index) or None
+    (with beads: a bead's tie is (host, None)); and the names of the curves its surfaces are made
+    of."""
     result, surface_curves, name, left, kind = {}, set(), None, 0, None
     lines = open(path, encoding="latin-1").read().splitlines()
     i = 0
@@ -267,8 +290,9 @@ def curves(path):
             for k in range(int(line[10:])):
                 text = lines[i + 1 + k]
                 tie = re.search(r"\(Vertex (\d+) on Curve (.+)\)", text)
+                bead = re.search(r"\(Bead at Address \S+ on Curve (.+)\)", text) if beads else None
                 points.append((tuple(float(v) for v in text.split()[:3]),
-                               (tie[2], int(tie[1])) if tie else None))
+                               (tie[2], int(tie[1])) if tie else (bead[1], None) if bead else None))
             result[name] = points
             i += int(line[10:])
         elif line.startswith("NumCurves=") and kind == "[TCNSurface]":
@@ -352,6 +376,40 @@ def hanging_faults(moves, before_geo, after_geo, before_dxf, after_dxf):
             if held is None or not near(held, goal, 1e-3):
                 found.append(f"{name}'s tie on {tie[0]} at {position} is {tie1}, holding {held}, after the change, "
                              f"not a point at {goal}")
+    return found
+
+
+def tie_faults(before_geo, after_geo):
+    """The curves hanging on the hull, saved before a change whose function is not known (a
+    variation, a body's length by its parameter) and after it: each keeps its points (a curve an
+    earlier body cut stays cut), its ties stay ties, and each of its own points moved within the
+    span of its ties' moves, coordinate by coordinate (a flat tied at one point moves whole with
+    it). After a body merged back and a change of unknown function, the flats once came back as
+    they were before the body, 3 points instead of 8, their forward pieces stretched over the
+    body."""
+    found = []
+    before, hull = curves(before_geo, beads=True)
+    after, _ = curves(after_geo, beads=True)
+    for name, points in before.items():
+        if name in hull or not any(tie is not None and tie[0] in hull for _, tie in points):
+            continue
+        now = after.get(name, [])
+        if len(now) != len(points) or [t is None for _, t in now] != [t is None for _, t in points]:
+            found.append(f"{name} came back with {len(now)} points ({sum(t is not None for _, t in now)} ties), "
+                         f"not {len(points)} ({sum(t is not None for _, t in points)} ties)")
+            continue
+        moves = [[q[k] - p[k] for k in range(3)] for (p, t), (q, _) in zip(points, now) if t is not None]
+        low = [min(m[k] for m in moves) - 1e-4 for k in range(3)]
+        high = [max(m[k] for m in moves) + 1e-4 for k in range(3)]
+        worst = 0.0
+        for (p, t), (q, _) in zip(points, now):
+            if t is None:
+                move = [q[k] - p[k] for k in range(3)]
+                worst = max([worst] + [low[k] - move[k] for k in range(3)] + [move[k] - high[k] for k in range(3)])
+        print(f"  {name}: ties moved by {[tuple(round(v, 3) for v in m) for m in moves]}, own points at most "
+              f"{max(worst, 0):.5f} outside their span")
+        if worst > 0:
+            found.append(f"{name}'s own points moved up to {worst:.4f} beyond what its ties moved")
     return found
 
 
@@ -489,6 +547,9 @@ def run_row(hulvane, documents, workdir, row):
             v1, x1 = body(after, draught)
             if isinstance(ratio, Body):
                 failures += ratio.faults(before, after, draught)
+            elif isinstance(ratio, BodyLength):
+                print(f"{name}: volume {v0:.3f} -> {v1:.3f}")
+                failures += ratio.faults(os.path.join(folder, "changed.geo"))
             else:
                 print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
                 if abs(v1 / v0 - ratio) > 0.004 * ratio:
@@ -503,6 +564,8 @@ def run_row(hulvane, documents, workdir, row):
                                             sections(os.path.join(folder, "changed.geo"))):
                 failures.append("a section hanging on the hull is distorted: " + fault)
             changed_geo = os.path.join(folder, "changed.geo")
+            if os.path.exists(os.path.join(folder, "base.geo")):
+                failures += tie_faults(os.path.join(folder, "base.geo"), changed_geo)
             if any(n.startswith("CNPMBCurve") for n in curves(changed_geo)[0]):
                 failures += body_faults(os.path.join(documents, document), changed_geo, after, draught)
             if shift is not None:

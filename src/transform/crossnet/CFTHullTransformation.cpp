@@ -582,7 +582,9 @@ void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string,
                                      const std::map<std::string, std::vector<TMVector>>& AAfter,
                                      const TTransformationFunction& AFunction, int ABody, double AX,
                                      double ALength) {
-  ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
+  // The steps tell where the known changes took the points; after a change of unknown function
+  // (a variation, a parameter) a later step does not start from where they left them.
+  if (ACarry.Function) ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
   for (const auto& [Name, Before] : ABefore) {
     const auto After = AAfter.find(Name);
     if (After == AAfter.end() || After->second.size() == Before.size()) continue;
@@ -654,13 +656,19 @@ void TCFTHullTransformation::CarryDependentCurves() {
     }
     // The free points carried by the hull's own function, or left where they were.
     const bool Carried = Carry != nullptr && Carry->Function;
+    // A change of unknown function after known ones (a body inserted, then lengthened by its
+    // parameter or the hull varied): the curve first goes where the known steps took it, cut by
+    // a body as the hull's curves were, and then follows its ties from there. It once started
+    // again from the curve as the transformation found it, and came back uncut with its forward
+    // piece stretched over the body.
+    const bool Prefix = !Carried && Carry != nullptr && !Carry->Steps.empty();
     // Where the function takes each point; a curve passing through the section where a body went
     // in (or out) is cut (or joined) as the hull's curves were, instead of stretched over the body
     // with its pieces distorted (a flat of side tied to the midship section and ending 15 either
     // side of it once ran 15 aft and 25 forward with no straight span along the body); a body put
     // in and taken out again gives it back as it was.
     std::vector<TMVector> Targets;
-    if (Carried) {
+    if (Carried || Prefix) {
       const bool Bodies = std::any_of(Carry->Steps.begin(), Carry->Steps.end(),
                                       [](const TCarryStep& S) { return S.Body != 0; });
       if (Bodies) {
@@ -671,10 +679,19 @@ void TCFTHullTransformation::CarryDependentCurves() {
         D.Edited = Edited;
         Changed = Changed || Edited;
       } else {
-        for (const TMVector& P : D.Points) Targets.push_back(Carry->Function(P));
+        for (const TMVector& P : D.Points) {
+          TMVector V = P;
+          if (Carried)
+            V = Carry->Function(P);
+          else
+            for (const TCarryStep& Step : Carry->Steps) V = Step.Function(V);
+          Targets.push_back(V);
+        }
       }
       if (static_cast<int>(Targets.size()) != C.Count()) continue;
     }
+    // Where each point was before the change of unknown function.
+    const auto StartOf = [&](int J) -> const TMVector& { return Prefix ? Targets[size_t(J)] : D.Points[size_t(J)]; };
     // Where no function is known (a variation, an edit of the hull's points) the curve's own ties
     // tell how the hull moved under it: they settle on the merged hull first (a section kept in a
     // plane slides its beads back into it), and each free point goes as the ties went, the nearer
@@ -687,7 +704,7 @@ void TCFTHullTransformation::CarryDependentCurves() {
       for (int J = 0; J < C.Count(); ++J) {
         TCNPoint* P = C.GetPoint(J);
         if (!P->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
-        const TMVector& Start = D.Points[size_t(J)];
+        const TMVector& Start = StartOf(J);
         const TMVector Now = P->Position();
         Ties.emplace_back(Start, TMVector{Now.X - Start.X, Now.Y - Start.Y, Now.Z - Start.Z});
         TiesMoved = TiesMoved || !SameVector(Start, Now);
@@ -716,9 +733,7 @@ void TCFTHullTransformation::CarryDependentCurves() {
       if (P->InheritsFrom(TCNReferencePoint::ClassInfo) &&
           !(Carried && P->InheritsFrom(TCNBead::ClassInfo) && FRestoredCurves.count(D.Entity) == 0))
         continue;
-      const TMVector Target = Carried           ? Targets[size_t(J)]
-                              : !Ties.empty()   ? FollowTies(D.Points[size_t(J)])
-                                                : D.Points[size_t(J)];
+      const TMVector Target = Carried ? Targets[size_t(J)] : !Ties.empty() ? FollowTies(StartOf(J)) : StartOf(J);
       if (!SameVector(P->Position(), Target)) {
         P->SetPosition(Target);
         Changed = true;
