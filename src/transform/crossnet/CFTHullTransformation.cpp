@@ -132,7 +132,7 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");
-  FCarries.push_back({{}, [](const TMVector& V) { return V; }, {}});
+  FCarries.push_back({{}, [](const TMVector& V) { return V; }, {}, false});
   for (const auto& [Pair, Where] : NearMisses()) FOriginalNearMisses.insert(Pair);
   for (const auto& [Curve, What] : LeftOutPieces()) FOriginalLeftOut.insert(Curve);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
@@ -584,7 +584,10 @@ void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string,
                                      double ALength) {
   // The steps tell where the known changes took the points; after a change of unknown function
   // (a variation, a parameter) a later step does not start from where they left them.
-  if (ACarry.Function) ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
+  if (ACarry.Function)
+    ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
+  else
+    ACarry.AfterUnknown = true;
   for (const auto& [Name, Before] : ABefore) {
     const auto After = AAfter.find(Name);
     if (After == AAfter.end() || After->second.size() == Before.size()) continue;
@@ -661,7 +664,9 @@ void TCFTHullTransformation::CarryDependentCurves() {
     // a body as the hull's curves were, and then follows its ties from there. It once started
     // again from the curve as the transformation found it, and came back uncut with its forward
     // piece stretched over the body.
-    const bool Prefix = !Carried && Carry != nullptr && !Carry->Steps.empty();
+    // Known steps after the unknown change start from where it left the hull, which is not known:
+    // the curve then follows its ties from where the transformation found it.
+    const bool Prefix = !Carried && Carry != nullptr && !Carry->Steps.empty() && !Carry->AfterUnknown;
     // Where the function takes each point; a curve passing through the section where a body went
     // in (or out) is cut (or joined) as the hull's curves were, instead of stretched over the body
     // with its pieces distorted (a flat of side tied to the midship section and ending 15 either

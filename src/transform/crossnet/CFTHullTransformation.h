@@ -216,6 +216,8 @@ private:
     std::map<std::string, std::vector<int>> Indices;
     TTransformationFunction Function;
     std::vector<TCarryStep> Steps;
+    // A known change came after one of unknown function: the steps no longer lead to the hull.
+    bool AfterUnknown = false;
   };
   // One a state; a change pushes its own (ACarry edits a copy of the state before's, else the
   // new state's function is unknown).
