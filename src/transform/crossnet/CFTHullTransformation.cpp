@@ -663,9 +663,8 @@ void TCFTHullTransformation::CarryDependentCurves() {
     // parameter or the hull varied): the curve first goes where the known steps took it, cut by
     // a body as the hull's curves were, and then follows its ties from there. It once started
     // again from the curve as the transformation found it, and came back uncut with its forward
-    // piece stretched over the body.
-    // Known steps after the unknown change start from where it left the hull, which is not known:
-    // the curve then follows its ties from where the transformation found it.
+    // piece stretched over the body. Known steps after the unknown change started from a hull
+    // that is not known: the curve then follows its ties from where the transformation found it.
     const bool Prefix = !Carried && Carry != nullptr && !Carry->Steps.empty() && !Carry->AfterUnknown;
     // Where the function takes each point; a curve passing through the section where a body went
     // in (or out) is cut (or joined) as the hull's curves were, instead of stretched over the body
@@ -744,7 +743,7 @@ void TCFTHullTransformation::CarryDependentCurves() {
         Changed = true;
       }
     }
-    std::string& Names = Carried ? Moved : !Ties.empty() ? Following : Left;
+    std::string& Names = Carried || (Prefix && Ties.empty()) ? Moved : !Ties.empty() ? Following : Left;
     Names += (Names.empty() ? "" : ", ") + G->GetName();
     if (Changed) {
       C.Update();
@@ -761,8 +760,8 @@ void TCFTHullTransformation::CarryDependentCurves() {
   for (const uint64_t Id : FLooseCurves)
     if (TGeometry* G = FList.FindBySerialId(Id)) Loose += (Loose.empty() ? "" : ", ") + G->GetName();
   if (!Loose.empty())
-    Console().Writeln("Information: Curves on the hull without a tie to it did not follow it and were left as they were: " +
-                      Loose);
+    Console().Writeln("Information: Curves on the hull without a tie to it did not follow it and were left as they "
+                      "were: " + Loose);
 }
 
 namespace {
