@@ -18,7 +18,7 @@ import shutil
 import subprocess
 import sys
 
-from dxf_hull import body, entities, faces, point, section_area
+from dxf_hull import body, clip_below, entities, faces, point, section_area
 
 # The share of a section's area by which a body may miss what it was asked for.
 BODY_SHARE = 0.005
@@ -98,6 +98,24 @@ class NoWorse:
         return found
 
 
+class BodyLength:
+    """A body whose length was asked by its parameter: its keel line (CNPMBCurve) in the merged
+    document is that long."""
+
+    def __init__(self, length):
+        self.length = length
+
+    def faults(self, geo):
+        found = []
+        for name, points in curves(geo)[0].items():
+            if name.startswith("CNPMBCurve"):
+                length = points[-1][0][0] - points[0][0][0]
+                print(f"  body {name} {length:.4f} long, asked {self.length}")
+                if abs(length - self.length) > 1e-3:
+                    found.append(f"the body is {length:.4f} long, not {self.length}")
+        return found
+
+
 NOT_MET_WITH_LCB = (r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement "
                     r"(?P<asked_d>\d+\.\d{3}) asked, (?P<reached_d>\S+) reached; LCB (?P<asked_x>\d+\.\d{3}) asked, "
                     r"(?P<reached_x>\S+) reached in table\.cmd Line 9")
@@ -131,22 +149,33 @@ ROWS = [
      "Objects.ExportDxf(\"original.dxf\")\nT.ChangeHydrostatics(D0 * 10)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - Hull sinks in the condition: displacement "
      r"(?P<asked>\d+\.\d{3}) asked, it displaces (?P<top>\d+\.\d{3}) up to its top in table\.cmd Line 7", None),
-    # An LCB 1 forward on the ship with an added body: the trials swing ever wider until the
-    # body's ends cross. The refusal quotes the trial nearest the targets among those that measured
-    # a hull (the variation once quoted the last trial's hull, come apart, with an aft body end at
-    # X 125.692 on a ship 100 long); the reached LCB lies on the ship.
-    ("LCB 1 forward on the ship with an added body", "cnship.geo", 2.4,
-     "T.AddPMB(10)\nT.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 1)",
+    # An LCB 20 forward on the ship with an added body is beyond what its ends can give: the
+    # refusal quotes the trial nearest the targets among those that measured a hull (the variation
+    # once quoted the last trial's hull, come apart, with an aft body end at X 125.692 on a ship
+    # 100 long); the reached LCB lies on the ship.
+    ("LCB 20 forward on the ship with an added body", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 20)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement \d+\.\d{3} asked, "
      r"\d{1,4}\.\d{3} reached; LCB \d+\.\d{3} asked, \d{1,2}\.\d{3} reached in table\.cmd Line 7", None),
-    # LCBs on the ship with a body merged back (drawn as base.dxf, the document on disk as it was):
-    # 0.2 forward and 3 aft, neither reached by the variation.
-    ("LCB 0.2 forward on the ship with a body merged back", "cnship.geo", 2.4,
+    # LCBs on the ship with a body merged back (drawn as base.dxf, the document on disk as it was),
+    # the displacement kept: half a percent of the length either way and 3 aft are met, the body's
+    # ends inside the waterline and the sections in their order. The body's forward end drags the
+    # bow's waterline along (the stem is one edge with it), so the hull answers a move of its body
+    # ends almost three times over: the variation's corrections, one for one, once swung ever
+    # wider until the body's ends crossed, and every LCB on a ship with a body was refused.
+    ("LCB 0.5 forward on the ship with a body merged back", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
-     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 0.2)", NOT_MET_WITH_LCB, NoWorse(0.2)),
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 0.5)", None, 1.0, 0.5),
+    ("LCB 0.5 aft on the ship with a body merged back", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 0.5)", None, 1.0, -0.5),
     ("LCB 3 aft on the ship with a body merged back", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
-     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 3)", NOT_MET_WITH_LCB, NoWorse(-3)),
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") - 3)", None, 1.0, -3),
+    # 15 forward is beyond the ends of that ship: refused with the hull nearest the targets.
+    ("LCB 15 forward on the ship with a body merged back", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.ChangeHydrostatics(T.Parameter(\"Displacement\"), T.Parameter(\"LCB\") + 15)", NOT_MET_WITH_LCB, NoWorse(15)),
     ("LCB beyond the hull", "cnship.geo", 2.4, "T.ChangeHydrostatics(D0, X0 + 1000)",
      r"Error: CNHullTransformation\.ChangeHydrostatics - The LCB must lie within the waterline, between X "
      r"-?\d+\.\d{3} and \d+\.\d{3} \(\d+\.\d{3} asked\) in table\.cmd Line 6", None),
@@ -171,8 +200,12 @@ ROWS = [
     ("a body of 10 merged back and removed", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nT = NEW CNHullTransformation\nT.Start(Hull)\nT.RemovePMB", None, 1.0),
     ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
-     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\n"
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
      "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),
+    # The body of 10 merged back (saved as base.geo), then lengthened to 14 by its parameter.
+    ("a body of 10 merged back and lengthened to 14 by its parameter", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
+     "T.ChangeParameter(\"PMB\", 14)", None, BodyLength(14)),
     # The shallow hull's regions cannot move its LCB (their search once stopped on
     # "BSpline.FindSpan"): its ends are changed by Lackenby's rule and the LCB moves 0.5 forward.
     # Its bow face cannot be cut along the hull ("Decomposition Failed"), which makes every run on
@@ -239,9 +272,10 @@ def absurd_reached(line, document):
     return found
 
 
-def curves(path):
-    """Every curve of a saved document by name: its points, each with its tie (host, index) or None;
-    and the names of the curves its surfaces are made of."""
+def curves(path, beads=False):
+    """Every curve of a saved document by name: its points, each with its tie (host, index) or None
+    (with beads: a bead's tie is (host, None)); and the names of the curves its surfaces are made
+    of."""
     result, surface_curves, name, left, kind = {}, set(), None, 0, None
     lines = open(path, encoding="latin-1").read().splitlines()
     i = 0
@@ -256,8 +290,9 @@ def curves(path):
             for k in range(int(line[10:])):
                 text = lines[i + 1 + k]
                 tie = re.search(r"\(Vertex (\d+) on Curve (.+)\)", text)
+                bead = re.search(r"\(Bead at Address \S+ on Curve (.+)\)", text) if beads else None
                 points.append((tuple(float(v) for v in text.split()[:3]),
-                               (tie[2], int(tie[1])) if tie else None))
+                               (tie[2], int(tie[1])) if tie else (bead[1], None) if bead else None))
             result[name] = points
             i += int(line[10:])
         elif line.startswith("NumCurves=") and kind == "[TCNSurface]":
@@ -344,6 +379,40 @@ def hanging_faults(moves, before_geo, after_geo, before_dxf, after_dxf):
     return found
 
 
+def tie_faults(before_geo, after_geo):
+    """The curves hanging on the hull, saved before a change whose function is not known (a
+    variation, a body's length by its parameter) and after it: each keeps its points (a curve an
+    earlier body cut stays cut), its ties stay ties, and each of its own points moved within the
+    span of its ties' moves, coordinate by coordinate (a flat tied at one point moves whole with
+    it). After a body merged back and a change of unknown function, the flats once came back as
+    they were before the body, 3 points instead of 8, their forward pieces stretched over the
+    body."""
+    found = []
+    before, hull = curves(before_geo, beads=True)
+    after, _ = curves(after_geo, beads=True)
+    for name, points in before.items():
+        if name in hull or not any(tie is not None and tie[0] in hull for _, tie in points):
+            continue
+        now = after.get(name, [])
+        if len(now) != len(points) or [t is None for _, t in now] != [t is None for _, t in points]:
+            found.append(f"{name} came back with {len(now)} points ({sum(t is not None for _, t in now)} ties), "
+                         f"not {len(points)} ({sum(t is not None for _, t in points)} ties)")
+            continue
+        moves = [[q[k] - p[k] for k in range(3)] for (p, t), (q, _) in zip(points, now) if t is not None]
+        low = [min(m[k] for m in moves) - 1e-4 for k in range(3)]
+        high = [max(m[k] for m in moves) + 1e-4 for k in range(3)]
+        worst = 0.0
+        for (p, t), (q, _) in zip(points, now):
+            if t is None:
+                move = [q[k] - p[k] for k in range(3)]
+                worst = max([worst] + [low[k] - move[k] for k in range(3)] + [move[k] - high[k] for k in range(3)])
+        print(f"  {name}: ties moved by {[tuple(round(v, 3) for v in m) for m in moves]}, own points at most "
+              f"{max(worst, 0):.5f} outside their span")
+        if worst > 0:
+            found.append(f"{name}'s own points moved up to {worst:.4f} beyond what its ties moved")
+    return found
+
+
 def sections(path):
     """The points of every curve named as a section in a saved document, by name."""
     result, name, points, left = {}, None, [], 0
@@ -374,6 +443,39 @@ def distorted_sections(before, after):
         if outside:
             found.append(f"{name}: ends at X {now[0][0]:.3f} and {now[-1][0]:.3f}, middle at "
                          + ", ".join(f"{x:.3f}" for x in outside))
+    return found
+
+
+def waterline_ends(all_faces, draught):
+    """The X of the hull's waterline ends: the run of its faces' parts below the waterplane."""
+    xs = [p[0] for corners in all_faces for p in clip_below(corners, draught)]
+    return min(xs), max(xs)
+
+
+def body_faults(before_geo, after_geo, after_faces, draught):
+    """A hull with a body, merged back: the body's keel line (CNPMBCurve, tied to the stern at its
+    aft end and to the stem at its forward end) runs aft to fore inside the waterline's ends, and
+    the transverse sections the document had before (curves in one X plane) keep their order."""
+    found = []
+    before, _ = curves(before_geo)
+    after, _ = curves(after_geo)
+    aft, fore = waterline_ends(after_faces, draught)
+    for name, points in after.items():
+        if not name.startswith("CNPMBCurve"):
+            continue
+        a, f = points[0][0][0], points[-1][0][0]
+        print(f"  body {name} from X {a:.3f} to {f:.3f}, waterline from {aft:.3f} to {fore:.3f}")
+        if not aft < a < f < fore:
+            found.append(f"the body runs from X {a:.3f} to {f:.3f}, not aft to fore inside the waterline's ends "
+                         f"{aft:.3f} and {fore:.3f}")
+    transverse = lambda doc: {n: p[0][0][0] for n, p in doc.items()
+                              if len(p) > 1 and max(q[0][0] for q in p) - min(q[0][0] for q in p) < 1e-3}
+    x0, x1 = transverse(before), transverse(after)
+    order0 = sorted(x0, key=x0.get)
+    order1 = sorted((n for n in x1 if n in x0), key=x1.get)
+    if order1 != [n for n in order0 if n in x1]:
+        found.append(f"the sections are out of order: {[(n, round(x1[n], 3)) for n in order1]} (before "
+                     f"{[(n, round(x0[n], 3)) for n in order0]})")
     return found
 
 
@@ -445,6 +547,9 @@ def run_row(hulvane, documents, workdir, row):
             v1, x1 = body(after, draught)
             if isinstance(ratio, Body):
                 failures += ratio.faults(before, after, draught)
+            elif isinstance(ratio, BodyLength):
+                print(f"{name}: volume {v0:.3f} -> {v1:.3f}")
+                failures += ratio.faults(os.path.join(folder, "changed.geo"))
             else:
                 print(f"{name}: volume {v0:.3f} -> {v1:.3f} (ratio {v1 / v0:.5f}, asked {ratio:.5f})")
                 if abs(v1 / v0 - ratio) > 0.004 * ratio:
@@ -458,6 +563,11 @@ def run_row(hulvane, documents, workdir, row):
             for fault in distorted_sections(sections(os.path.join(documents, document)),
                                             sections(os.path.join(folder, "changed.geo"))):
                 failures.append("a section hanging on the hull is distorted: " + fault)
+            changed_geo = os.path.join(folder, "changed.geo")
+            if os.path.exists(os.path.join(folder, "base.geo")):
+                failures += tie_faults(os.path.join(folder, "base.geo"), changed_geo)
+            if any(n.startswith("CNPMBCurve") for n in curves(changed_geo)[0]):
+                failures += body_faults(os.path.join(documents, document), changed_geo, after, draught)
             if shift is not None:
                 print(f"{name}: LCB {x0:.4f} -> {x1:.4f} (shift {x1 - x0:.4f}, asked {shift})")
                 if abs(x1 - x0 - shift) > 0.1:

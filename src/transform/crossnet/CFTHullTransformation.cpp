@@ -132,7 +132,7 @@ TCFTHullTransformation::TCFTHullTransformation(TGeometryList& AList)
   };
   if (!FTransformation->Initialise(FOriginalSurfaces, &MakeFormTopology<TCNMonohullTopology>, FDraught))
     throw Exception("The Crossnet hull could not be copied for its transformation");
-  FCarries.push_back({{}, [](const TMVector& V) { return V; }, {}});
+  FCarries.push_back({{}, [](const TMVector& V) { return V; }, {}, false});
   for (const auto& [Pair, Where] : NearMisses()) FOriginalNearMisses.insert(Pair);
   for (const auto& [Curve, What] : LeftOutPieces()) FOriginalLeftOut.insert(Curve);
   TCNNodes& Nodes = FTransformation->CurrentState()->Nodes();
@@ -161,10 +161,32 @@ void TCFTHullTransformation::RecordDependentCurves() {
     for (int J = 0; J < Ancestors.Count(); ++J)
       if (!Hull.Contains(Ancestors.GetNode(J))) Hull.Add(Ancestors.GetNode(J));
   }
+  // The hull's extent, grown by a hundredth of its diagonal: a curve without ties that reaches
+  // into it hangs on the hull by its place alone.
+  TMVector Low{1e300, 1e300, 1e300}, High{-1e300, -1e300, -1e300};
+  for (int I = 0; I < Hull.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Hull.GetNode(I)))
+      for (int J = 0; J < C->Count(); ++J) {
+        const TMVector P = C->GetPoint(J)->Position();
+        Low = {std::min(Low.X, P.X), std::min(Low.Y, P.Y), std::min(Low.Z, P.Z)};
+        High = {std::max(High.X, P.X), std::max(High.Y, P.Y), std::max(High.Z, P.Z)};
+      }
+  const double Margin = 0.01 * std::sqrt((High.X - Low.X) * (High.X - Low.X) + (High.Y - Low.Y) * (High.Y - Low.Y) +
+                                         (High.Z - Low.Z) * (High.Z - Low.Z));
+  const auto OnHull = [&](const TMVector& P) {
+    return P.X >= Low.X - Margin && P.X <= High.X + Margin && P.Y >= Low.Y - Margin && P.Y <= High.Y + Margin &&
+           P.Z >= Low.Z - Margin && P.Z <= High.Z + Margin;
+  };
   for (int I = 0; I < FList.Count(); ++I) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObject(I));
     if (G == nullptr || Hull.Contains(&G->CNCurve())) continue;
     TCNCurve& C = G->CNCurve();
+    bool Tied = false, Reaches = false;
+    for (int J = 0; J < C.Count(); ++J) {
+      Tied = Tied || C.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo);
+      Reaches = Reaches || OnHull(C.GetPoint(J)->Position());
+    }
+    if (!Tied && Reaches) FLooseCurves.push_back(G->SerialId());
     TDependentCurve D{G->SerialId(), {}, {}, {}, {}, std::make_shared<TCNCurve>(), false};
     D.Shape->SetCurveOptions(C.CurveOptions());
     D.Shape->Constraints().Assign(C.Constraints());
@@ -560,7 +582,12 @@ void TCFTHullTransformation::AddStep(TCarry& ACarry, const std::map<std::string,
                                      const std::map<std::string, std::vector<TMVector>>& AAfter,
                                      const TTransformationFunction& AFunction, int ABody, double AX,
                                      double ALength) {
-  ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
+  // The steps tell where the known changes took the points; after a change of unknown function
+  // (a variation, a parameter) a later step does not start from where they left them.
+  if (ACarry.Function)
+    ACarry.Steps.push_back({AFunction, ABody, AX, ALength});
+  else
+    ACarry.AfterUnknown = true;
   for (const auto& [Name, Before] : ABefore) {
     const auto After = AAfter.find(Name);
     if (After == AAfter.end() || After->second.size() == Before.size()) continue;
@@ -632,13 +659,20 @@ void TCFTHullTransformation::CarryDependentCurves() {
     }
     // The free points carried by the hull's own function, or left where they were.
     const bool Carried = Carry != nullptr && Carry->Function;
+    // A change of unknown function after known ones (a body inserted, then lengthened by its
+    // parameter or the hull varied): the curve first goes where the known steps took it, cut by
+    // a body as the hull's curves were, and then follows its ties from there. It once started
+    // again from the curve as the transformation found it, and came back uncut with its forward
+    // piece stretched over the body. Known steps after the unknown change started from a hull
+    // that is not known: the curve then follows its ties from where the transformation found it.
+    const bool Prefix = !Carried && Carry != nullptr && !Carry->Steps.empty() && !Carry->AfterUnknown;
     // Where the function takes each point; a curve passing through the section where a body went
     // in (or out) is cut (or joined) as the hull's curves were, instead of stretched over the body
     // with its pieces distorted (a flat of side tied to the midship section and ending 15 either
     // side of it once ran 15 aft and 25 forward with no straight span along the body); a body put
     // in and taken out again gives it back as it was.
     std::vector<TMVector> Targets;
-    if (Carried) {
+    if (Carried || Prefix) {
       const bool Bodies = std::any_of(Carry->Steps.begin(), Carry->Steps.end(),
                                       [](const TCarryStep& S) { return S.Body != 0; });
       if (Bodies) {
@@ -649,10 +683,19 @@ void TCFTHullTransformation::CarryDependentCurves() {
         D.Edited = Edited;
         Changed = Changed || Edited;
       } else {
-        for (const TMVector& P : D.Points) Targets.push_back(Carry->Function(P));
+        for (const TMVector& P : D.Points) {
+          TMVector V = P;
+          if (Carried)
+            V = Carry->Function(P);
+          else
+            for (const TCarryStep& Step : Carry->Steps) V = Step.Function(V);
+          Targets.push_back(V);
+        }
       }
       if (static_cast<int>(Targets.size()) != C.Count()) continue;
     }
+    // Where each point was before the change of unknown function.
+    const auto StartOf = [&](int J) -> const TMVector& { return Prefix ? Targets[size_t(J)] : D.Points[size_t(J)]; };
     // Where no function is known (a variation, an edit of the hull's points) the curve's own ties
     // tell how the hull moved under it: they settle on the merged hull first (a section kept in a
     // plane slides its beads back into it), and each free point goes as the ties went, the nearer
@@ -665,7 +708,7 @@ void TCFTHullTransformation::CarryDependentCurves() {
       for (int J = 0; J < C.Count(); ++J) {
         TCNPoint* P = C.GetPoint(J);
         if (!P->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
-        const TMVector& Start = D.Points[size_t(J)];
+        const TMVector& Start = StartOf(J);
         const TMVector Now = P->Position();
         Ties.emplace_back(Start, TMVector{Now.X - Start.X, Now.Y - Start.Y, Now.Z - Start.Z});
         TiesMoved = TiesMoved || !SameVector(Start, Now);
@@ -694,15 +737,13 @@ void TCFTHullTransformation::CarryDependentCurves() {
       if (P->InheritsFrom(TCNReferencePoint::ClassInfo) &&
           !(Carried && P->InheritsFrom(TCNBead::ClassInfo) && FRestoredCurves.count(D.Entity) == 0))
         continue;
-      const TMVector Target = Carried           ? Targets[size_t(J)]
-                              : !Ties.empty()   ? FollowTies(D.Points[size_t(J)])
-                                                : D.Points[size_t(J)];
+      const TMVector Target = Carried ? Targets[size_t(J)] : !Ties.empty() ? FollowTies(StartOf(J)) : StartOf(J);
       if (!SameVector(P->Position(), Target)) {
         P->SetPosition(Target);
         Changed = true;
       }
     }
-    std::string& Names = Carried ? Moved : !Ties.empty() ? Following : Left;
+    std::string& Names = Carried || (Prefix && Ties.empty()) ? Moved : !Ties.empty() ? Following : Left;
     Names += (Names.empty() ? "" : ", ") + G->GetName();
     if (Changed) {
       C.Update();
@@ -713,6 +754,14 @@ void TCFTHullTransformation::CarryDependentCurves() {
   if (!Following.empty())
     Console().Writeln("Curves hanging on the hull moved their own points as their ties moved: " + Following);
   if (!Left.empty()) Console().Writeln("Curves hanging on the hull kept their own points where they were: " + Left);
+  // A curve on the hull with nothing tying it there cannot tell how the hull moved under it: it
+  // stays as it was, and the user is told it did not follow.
+  std::string Loose;
+  for (const uint64_t Id : FLooseCurves)
+    if (TGeometry* G = FList.FindBySerialId(Id)) Loose += (Loose.empty() ? "" : ", ") + G->GetName();
+  if (!Loose.empty())
+    Console().Writeln("Information: Curves on the hull without a tie to it did not follow it and were left as they "
+                      "were: " + Loose);
 }
 
 namespace {

@@ -216,6 +216,8 @@ private:
     std::map<std::string, std::vector<int>> Indices;
     TTransformationFunction Function;
     std::vector<TCarryStep> Steps;
+    // A known change came after one of unknown function: the steps no longer lead to the hull.
+    bool AfterUnknown = false;
   };
   // One a state; a change pushes its own (ACarry edits a copy of the state before's, else the
   // new state's function is unknown).
@@ -251,6 +253,9 @@ private:
   // The entity the transformation started on, for its messages.
   std::string FHullName;
   std::vector<TDependentCurve> FDependentCurves;
+  // The document's curves (serial ids) without any tie whose points reach into the hull's extent:
+  // a merge leaves them as they were and says so.
+  std::vector<uint64_t> FLooseCurves;
   // The curves (serial ids) the merge under way gave back as they were, beads at their addresses.
   std::set<uint64_t> FRestoredCurves;
   double FDraught = 1.0;

@@ -30,6 +30,66 @@ void PlaceX(TCFTTransformationPoint* APoint, double X) {
 // The largest end change of a Lackenby shift as a share of the end's length.
 constexpr double LackenbyFoldFree = 0.9;
 
+// The requests of a change loop that asks the hull for two measured values (a prismatic
+// coefficient and an LCB as a share of the length): each request is corrected through the
+// response the trials so far have shown (a secant, Broyden's update of the two by two gain),
+// starting from the requests equal to the targets and a gain of one. Correcting each request by
+// its own miss alone assumes the hull answers one for one; a ship with an inserted body answers
+// the moves of its body ends almost three times over (the bow's waterline goes along with the
+// body's forward end), and such corrections swung ever wider until the body's ends crossed.
+class TSecantRequests {
+public:
+  TSecantRequests(double ATarget0, double ATarget1) : FTarget{ATarget0, ATarget1}, FRequest{ATarget0, ATarget1} {}
+  // The requests that leave the hull as it is and what it measures: the first secant runs from
+  // there, and a first step too long is shortened towards there.
+  void Start(double ARequest0, double ARequest1, double AValue0, double AValue1) {
+    FHasLast = true;
+    FLastRequest[0] = ARequest0, FLastRequest[1] = ARequest1;
+    FLastMiss[0] = AValue0 - FTarget[0], FLastMiss[1] = AValue1 - FTarget[1];
+  }
+  double Request(int I) const { return FRequest[I]; }
+  // Halves the step to the current requests, back towards the last requests measured; false
+  // before any was measured.
+  bool Halve() {
+    if (!FHasLast) return false;
+    for (int I = 0; I < 2; ++I) FRequest[I] = (FRequest[I] + FLastRequest[I]) / 2;
+    return true;
+  }
+  // The values the hull measured for the current requests: the next requests.
+  void Measured(double AValue0, double AValue1) {
+    const double R[2] = {AValue0 - FTarget[0], AValue1 - FTarget[1]};
+    if (FHasLast) {
+      const double dX[2] = {FRequest[0] - FLastRequest[0], FRequest[1] - FLastRequest[1]};
+      const double dR[2] = {R[0] - FLastMiss[0], R[1] - FLastMiss[1]};
+      const double Norm = dX[0] * dX[0] + dX[1] * dX[1];
+      if (Norm > 1e-24)
+        for (int I = 0; I < 2; ++I) {
+          const double Left = (dR[I] - FGain[I][0] * dX[0] - FGain[I][1] * dX[1]) / Norm;
+          FGain[I][0] += Left * dX[0];
+          FGain[I][1] += Left * dX[1];
+        }
+    }
+    FHasLast = true;
+    FLastRequest[0] = FRequest[0], FLastRequest[1] = FRequest[1];
+    FLastMiss[0] = R[0], FLastMiss[1] = R[1];
+    double Det = FGain[0][0] * FGain[1][1] - FGain[0][1] * FGain[1][0];
+    // A gain that no longer tells how to correct (the hull answered a step by nothing, or the
+    // wrong way) starts again from one for one.
+    if (!(Det > 1e-3) || !(FGain[0][0] > 0) || !(FGain[1][1] > 0)) {
+      FGain[0][0] = FGain[1][1] = 1;
+      FGain[0][1] = FGain[1][0] = 0;
+      Det = 1;
+    }
+    FRequest[0] -= (FGain[1][1] * R[0] - FGain[0][1] * R[1]) / Det;
+    FRequest[1] -= (FGain[0][0] * R[1] - FGain[1][0] * R[0]) / Det;
+  }
+
+private:
+  double FTarget[2], FRequest[2], FLastRequest[2] = {0, 0}, FLastMiss[2] = {0, 0};
+  double FGain[2][2] = {{1, 0}, {0, 1}};
+  bool FHasLast = false;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -71,10 +131,11 @@ class TCFTHullVariation::TStepGuard {
 public:
   explicit TStepGuard(TCFTHullVariation& AVariation) : FVariation(AVariation) {}
   // AError measures how far the last step left the targets; false when the loop gives up: too
-  // many steps, or six without getting closer.
+  // many steps, or six without getting closer by a hundredth of the best miss (a search pressed
+  // against the folds of the hull once crept closer by a hair at each of its hundred steps).
   bool Continue(double AError) {
     ++FCount;
-    if (AError < FBest) {
+    if (AError < 0.99 * FBest) {
       FBest = AError;
       FStall = 0;
     } else {
@@ -388,17 +449,32 @@ void TCFTHullVariation::OneMinusCpDisplacementLCBChange(double ANewDisplacement,
   const double Cp0 = S.Cp, lcb0 = LCBFraction(S, S.LCB, m);
   const double ha = LackenbyFactor(HB.Cpa, xa), hf = LackenbyFactor(HB.Cpf, xf);
   const double T = CpOfDisplacement(ANewDisplacement);
-  double CpReq = T, LCBReq = ANewLCB;
+  const double L = S.XFwd - S.XAft;
+  TSecantRequests Requests(T, ANewLCB / L);
+  Requests.Start(Cp0, S.LCB / L, CpOfDisplacement(FCurrentHydrostatics.Displacement), FCurrentHydrostatics.X / L);
   TStepGuard Guard(*this);
   for (int Step = 0;; ++Step) {
-    const double dCp = CpReq - Cp0, dL = LCBFraction(S, LCBReq, m) - lcb0;
-    double dCpa = 0, dCpf = 0;
-    LackenbyEndChanges(Cp0, dCp, lcb0, dL, ha, hf, dCpa, dCpf);
-    const THydrostaticsSummary H = PlaceAndEvaluate(S.XPMBAft - dCpa / (1 - HB.Cpa) * (S.XPMBAft - S.XAft),
-                                                    S.XPMBFwd + dCpf / (1 - HB.Cpf) * (S.XFwd - S.XPMBFwd));
+    double PA = 0, PF = 0;
+    const auto Ends = [&] {
+      const double CpReq = Requests.Request(0), LCBReq = Requests.Request(1) * L;
+      const double dCp = CpReq - Cp0, dL = LCBFraction(S, LCBReq, m) - lcb0;
+      double dCpa = 0, dCpf = 0;
+      LackenbyEndChanges(Cp0, dCp, lcb0, dL, ha, hf, dCpa, dCpf);
+      PA = S.XPMBAft - dCpa / (1 - HB.Cpa) * (S.XPMBAft - S.XAft);
+      PF = S.XPMBFwd + dCpf / (1 - HB.Cpf) * (S.XFwd - S.XPMBFwd);
+    };
+    // A step that would cross the body's ends or take them (or the midship) into the last tenth
+    // of the run or the entrance builds no hull to learn from: it is shortened towards the last
+    // trial.
+    const auto Folded = [&] {
+      const double Aft = S.XAft + (S.XPMBAft - S.XAft) / 10, Fwd = S.XFwd - (S.XFwd - S.XPMBFwd) / 10;
+      return HasPMB() ? !(Aft < PA && PA + 1e-3 * L < PF && PF < Fwd) : !(Aft < (PA + PF) / 2 && (PA + PF) / 2 < Fwd);
+    };
+    Ends();
+    for (int Halved = 0; Halved < 20 && Folded() && Requests.Halve(); ++Halved) Ends();
+    const THydrostaticsSummary H = PlaceAndEvaluate(PA, PF);
     const double CpAch = CpOfDisplacement(H.Displacement);
-    CpReq += T - CpAch;
-    LCBReq += ANewLCB - H.X;
+    Requests.Measured(CpAch, H.X / L);
     Line("%d: dCp:%0.3f; dLCB: %0.3f", Step, CpAch - T, H.X - ANewLCB);
     if (DisplacementMet(ANewDisplacement, H.Displacement) && LCBMet(ANewLCB, H.X)) break;
     if (!Guard.Continue(std::fabs(H.Displacement - ANewDisplacement) / FDisplacementTolerance +
