@@ -93,20 +93,32 @@ TBSPNode::TBSPNode(const TPolygon& APolygon) {
   FPolygon = APolygon.Copy();
 }
 
+TBSPNode::TBSPNode(const TPolygon& APolygon, const TMPlane& AFacePlane) : FNodeAssigned(true), FPlane(AFacePlane) {
+  FPolygon = APolygon.Copy();
+}
+
 TBSPNode::~TBSPNode() = default;
 
-void TBSPNode::SetPlane(const TPolygon& APolygon) {
+TMPlane TBSPNode::PlaneOf(const TPolygon& APolygon) {
+  TMPlane Plane;
   const auto N = APolygon.Normal();
-  FPlane.Normal = vecmath::Vec(*N);
-  FPlane.Offset = DotProduct(FPlane.Normal, vecmath::Vec(*APolygon.P1()));
+  Plane.Normal = vecmath::Vec(*N);
+  Plane.Offset = DotProduct(Plane.Normal, vecmath::Vec(*APolygon.P1()));
+  return Plane;
+}
+
+void TBSPNode::SetPlane(const TPolygon& APolygon) {
+  FPlane = PlaneOf(APolygon);
   FNodeAssigned = true;
 }
 
-void TBSPNode::AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon) {
-  auto AddTriangle = [&SideNode](const TPolygon& Triangle) {
+void TBSPNode::AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon, const TMPlane* AFacePlane) {
+  auto AddTriangle = [&SideNode, AFacePlane](const TPolygon& Triangle) {
     if (!Significant(Triangle)) return;
     if (SideNode)
-      SideNode->AddPlane(Triangle);
+      SideNode->FileFace(Triangle, AFacePlane);
+    else if (AFacePlane)
+      SideNode = std::make_unique<TBSPNode>(Triangle, *AFacePlane);
     else
       SideNode = std::make_unique<TBSPNode>(Triangle);
   };
@@ -120,16 +132,23 @@ void TBSPNode::AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& AP
   }
 }
 
-void TBSPNode::AddPlane(const TPolygon& APolygon) {
+void TBSPNode::AddPlane(const TPolygon& APolygon) { FileFace(APolygon, nullptr); }
+
+void TBSPNode::FileFace(const TPolygon& APolygon, const TMPlane* AFacePlane) {
   if (!Significant(APolygon)) return;
   switch (ClassifyPolygon(APolygon, FPlane)) {
-  case bspIn: AddOnSide(FIn, APolygon); break;
-  case bspOut: AddOnSide(FOut, APolygon); break;
+  case bspIn: AddOnSide(FIn, APolygon, AFacePlane); break;
+  case bspOut: AddOnSide(FOut, APolygon, AFacePlane); break;
   case bspStraddle: {
+    // The pieces keep the plane of the face they were cut from. A plane computed again from a
+    // piece's rounded corners is tilted a little from it, so that the next faces in (or near) that
+    // plane straddle it and are cut into slivers, whose planes tilt again: sixty triangles of a
+    // bulb's net were cut into pieces for minutes.
+    const TMPlane FacePlane = AFacePlane ? *AFacePlane : PlaneOf(APolygon);
     std::unique_ptr<TPolygon> Front, Back;
     SplitExactly(APolygon, FPlane, Front, Back);
-    if (Back) AddOnSide(FIn, *Back);
-    if (Front) AddOnSide(FOut, *Front);
+    if (Back) AddOnSide(FIn, *Back, &FacePlane);
+    if (Front) AddOnSide(FOut, *Front, &FacePlane);
     break;
   }
   case bspOn: break;
