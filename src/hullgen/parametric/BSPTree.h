@@ -60,7 +60,8 @@ protected:
 private:
   // The unit normal of APolygon and Offset = Normal . P1.
   static TMPlane PlaneOf(const TPolygon& APolygon);
-  // AddPlane for a face, or for a piece of one with the plane of the face it was cut from.
+  // AddPlane for a face above the minimum area, or for a piece of one with the plane of the face
+  // it was cut from.
   void FileFace(const TPolygon& APolygon, const TMPlane* AFacePlane);
   void AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon, const TMPlane* AFacePlane);
   void SelectOnSide(TBSPNode* SideNode, TBSPAspect SideOfPiece, const TPolygon& APolygon, TBSPAspect Side,
