@@ -31,9 +31,9 @@ constexpr const char* GeneratedEnd = "<!-- generated reference: end -->\n";
 // a new keyword is documented when it is registered.
 const std::map<std::string, std::string>& MacroArguments() {
   static const std::map<std::string, std::string> Arguments = {
-      {"DELETE", "ALL | SELECTED | name ... (a name no entity has gives \"Warning: DELETE - no entity is named "
-                 "<name>\"; a block kept as read because this program does not know its kind goes by its "
-                 "\"Name=\" line)"},
+      {"DELETE", "ALL | SELECTED | name ... (a name no entity has fails the line with \"DELETE - no entity is "
+                 "named <name>\" and nothing is deleted; a block kept as read because this program does not "
+                 "know its kind goes by its \"Name=\" line)"},
       {"EXPORTDXF", "file"},
       {"EXPORTIGES", "file"},
       {"EXPORTPROTEUS", "file"},

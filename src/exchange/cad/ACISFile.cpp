@@ -247,10 +247,10 @@ TACISDefinition& Start(TACISDefinition& D) {
   return D;
 }
 
-void ReadVector(TACISDefinition& D, TMVector& V) {
-  D.ReadFloat(V.X);
-  D.ReadFloat(V.Y);
-  D.ReadFloat(V.Z);
+// A coordinate that is no number is an error: read as zero it would move the point silently.
+void ReadVector(TACISDefinition& D, TMVector& V, const char* AWhere) {
+  if (!D.ReadFloat(V.X) || !D.ReadFloat(V.Y) || !D.ReadFloat(V.Z))
+    throw EACISFormatError(std::string(AWhere) + " - A coordinate is not a number");
 }
 
 } // namespace
@@ -258,14 +258,14 @@ void ReadVector(TACISDefinition& D, TMVector& V) {
 void TACISPoint::Parse() {
   TACISDefinition& D = Start(*FDefinition);
   SkipVersionWords(false);
-  ReadVector(D, FPoint);
+  ReadVector(D, FPoint, "TACISPoint.Parse");
 }
 
 void TACISStraight::Parse() {
   TACISDefinition& D = Start(*FDefinition);
   SkipVersionWords(false);
-  ReadVector(D, FLine.Base);
-  ReadVector(D, FLine.Direction);
+  ReadVector(D, FLine.Base, "TACISStraight.Parse");
+  ReadVector(D, FLine.Direction, "TACISStraight.Parse");
 }
 
 void TACISIntCurve::Parse() {
@@ -352,8 +352,8 @@ void TACISPlane::Parse() {
   TACISDefinition& D = Start(*FDefinition);
   SkipVersionWords(false);
   TMVector Root, Normal;
-  ReadVector(D, Root);
-  ReadVector(D, Normal);
+  ReadVector(D, Root, "TACISPlane.Parse");
+  ReadVector(D, Normal, "TACISPlane.Parse");
   FPlane.Normal = Normal;
   FPlane.Offset = Normal.X * Root.X + Normal.Y * Root.Y + Normal.Z * Root.Z;
 }
@@ -385,7 +385,9 @@ void TACISTransform::Parse() {
   // A transform carries the history number alone before its numbers.
   if (MajorVersion() >= 7) D.Skip(1);
   for (double& Value : FRows) D.ReadFloat(Value);
-  ReadVector(D, FTranslation);
+  D.ReadFloat(FTranslation.X);
+  D.ReadFloat(FTranslation.Y);
+  D.ReadFloat(FTranslation.Z);
   D.ReadFloat(FScale);
   if (!D.Valid()) throw EACISFormatError("TACISTransform.Parse - The transform holds no matrix");
   for (const double Value : FRows)

@@ -1,6 +1,7 @@
 #include "exchange/cad/IGESFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -145,17 +146,38 @@ std::string IGESVersionName(int AFlag) {
   return "Unknown IGES version flag (" + std::to_string(AFlag) + ")";
 }
 
-double IGESStrToFloat(std::string_view AText) {
+namespace {
+
+// The number the text spells; false for text that is none (an empty field reads as 0).
+bool IGESParseFloat(std::string_view AText, double& AValue) {
   std::string Text = Trim(AText);
   if (const size_t D = Text.find_first_of("Dd"); D != std::string::npos) Text[D] = 'E';
   std::replace(Text.begin(), Text.end(), ',', '.');
-  if (Text.empty()) return 0;
+  AValue = 0;
+  if (Text.empty()) return true;
   const char* First = Text.data();
   if (*First == '+') ++First;
   double Value = 0;
   const auto [End, Error] = std::from_chars(First, Text.data() + Text.size(), Value);
   // IGES spells no infinity and no "nan": such words are no numbers.
-  return Error == std::errc() && End == Text.data() + Text.size() && std::isfinite(Value) ? Value : 0;
+  if (Error != std::errc() || End != Text.data() + Text.size() || !std::isfinite(Value)) return false;
+  AValue = Value;
+  return true;
+}
+
+// A Hollerith string's count and "H": such a parameter is text, not a number.
+bool StartsHollerith(std::string_view AText) {
+  const std::string Text = Trim(AText);
+  size_t I = 0;
+  while (I < Text.size() && std::isdigit(static_cast<unsigned char>(Text[I]))) ++I;
+  return I > 0 && I < Text.size() && (Text[I] == 'H' || Text[I] == 'h');
+}
+
+} // namespace
+
+double IGESStrToFloat(std::string_view AText) {
+  double Value = 0;
+  return IGESParseFloat(AText, Value) ? Value : 0;
 }
 
 std::string MakeHollerith(std::string_view AText) {
@@ -496,7 +518,13 @@ std::vector<double> TIGESEntity::GetParameters() const {
     size_t Start = 0;
     while (true) {
       const size_t End = Body.find(Separator, Start);
-      Values.push_back(IGESStrToFloat(Body.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start)));
+      const std::string_view Field = Body.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start);
+      double Value = 0;
+      // A field that is neither a number nor text is an error: read as 0 it would move a point
+      // silently.
+      if (!IGESParseFloat(Field, Value) && !StartsHollerith(Field))
+        ParameterError("parameter " + std::to_string(Values.size() + 1) + " (" + Trim(Field) + ") is not a number");
+      Values.push_back(Value);
       if (End == std::string_view::npos) break;
       Start = End + 1;
     }

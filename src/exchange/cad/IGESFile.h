@@ -131,6 +131,7 @@ public:
   std::string Name() const;
 
   // Every parameter value (the first is the entity type); Hollerith strings and empty fields 0.
+  // Raises a parameter error naming a field that is neither.
   std::vector<double> GetParameters() const;
   void ClearParameters() { Data.clear(); }
   void AddIntegerParameter(int AValue);

@@ -25,10 +25,21 @@ void QuadHalves(const TPolygon& Quad, std::unique_ptr<TPolygon>& First, std::uni
 
 bool Significant(const TPolygon& APolygon) { return APolygon.Area() > BSPMinimumArea; }
 
-std::unique_ptr<TPolygon> FaceOf(const std::vector<TMVector>& Corners) {
+// The corners of one side of a cut triangle, kept in place: a cut is made for every piece filed.
+struct TCorners {
+  TMVector P[6];
+  int Count = 0;
+  void Add(const TMVector& V) {
+    if (Count < 6) P[Count] = V;
+    ++Count;
+  }
+};
+
+std::unique_ptr<TPolygon> FaceOf(const TCorners& Corners) {
   std::unique_ptr<TPolygon> Face;
-  if (Corners.size() == 3) Face = MakeTriangle(Corners[0], Corners[1], Corners[2]);
-  if (Corners.size() == 4) Face = MakeQuad(Corners[0], Corners[1], Corners[2], Corners[3]);
+  const TMVector* C = Corners.P;
+  if (Corners.Count == 3) Face = MakeTriangle(C[0], C[1], C[2]);
+  if (Corners.Count == 4) Face = MakeQuad(C[0], C[1], C[2], C[3]);
   if (Face && !Significant(*Face)) Face.reset();
   return Face;
 }
@@ -46,16 +57,16 @@ void SplitExactly(const TPolygon& Triangle, const TMPlane& Plane, std::unique_pt
     D[I] = Side(P[I], Plane);
     S[I] = ExactSign(D[I]);
   }
-  std::vector<TMVector> F, B;
+  TCorners F, B;
   for (int I = 0; I < 3; ++I) {
     const int J = (I + 1) % 3;
-    if (S[I] >= 0) F.push_back(P[I]);
-    if (S[I] <= 0) B.push_back(P[I]);
+    if (S[I] >= 0) F.Add(P[I]);
+    if (S[I] <= 0) B.Add(P[I]);
     if (S[I] * S[J] < 0) {
       const double T = D[I] / (D[I] - D[J]);
       const TMVector Cut{P[I].X + T * (P[J].X - P[I].X), P[I].Y + T * (P[J].Y - P[I].Y), P[I].Z + T * (P[J].Z - P[I].Z)};
-      F.push_back(Cut);
-      B.push_back(Cut);
+      F.Add(Cut);
+      B.Add(Cut);
     }
   }
   Front = FaceOf(F);
@@ -93,20 +104,32 @@ TBSPNode::TBSPNode(const TPolygon& APolygon) {
   FPolygon = APolygon.Copy();
 }
 
+TBSPNode::TBSPNode(const TPolygon& APolygon, const TMPlane& AFacePlane) : FNodeAssigned(true), FPlane(AFacePlane) {
+  FPolygon = APolygon.Copy();
+}
+
 TBSPNode::~TBSPNode() = default;
 
-void TBSPNode::SetPlane(const TPolygon& APolygon) {
+TMPlane TBSPNode::PlaneOf(const TPolygon& APolygon) {
+  TMPlane Plane;
   const auto N = APolygon.Normal();
-  FPlane.Normal = vecmath::Vec(*N);
-  FPlane.Offset = DotProduct(FPlane.Normal, vecmath::Vec(*APolygon.P1()));
+  Plane.Normal = vecmath::Vec(*N);
+  Plane.Offset = DotProduct(Plane.Normal, vecmath::Vec(*APolygon.P1()));
+  return Plane;
+}
+
+void TBSPNode::SetPlane(const TPolygon& APolygon) {
+  FPlane = PlaneOf(APolygon);
   FNodeAssigned = true;
 }
 
-void TBSPNode::AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon) {
-  auto AddTriangle = [&SideNode](const TPolygon& Triangle) {
+void TBSPNode::AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon, const TMPlane* AFacePlane) {
+  auto AddTriangle = [&SideNode, AFacePlane](const TPolygon& Triangle) {
     if (!Significant(Triangle)) return;
     if (SideNode)
-      SideNode->AddPlane(Triangle);
+      SideNode->FileFace(Triangle, AFacePlane);
+    else if (AFacePlane)
+      SideNode = std::make_unique<TBSPNode>(Triangle, *AFacePlane);
     else
       SideNode = std::make_unique<TBSPNode>(Triangle);
   };
@@ -121,15 +144,25 @@ void TBSPNode::AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& AP
 }
 
 void TBSPNode::AddPlane(const TPolygon& APolygon) {
-  if (!Significant(APolygon)) return;
+  if (Significant(APolygon)) FileFace(APolygon, nullptr);
+}
+
+// The face's area was checked by the caller: a face on its way down is measured once, not at
+// every node it passes.
+void TBSPNode::FileFace(const TPolygon& APolygon, const TMPlane* AFacePlane) {
   switch (ClassifyPolygon(APolygon, FPlane)) {
-  case bspIn: AddOnSide(FIn, APolygon); break;
-  case bspOut: AddOnSide(FOut, APolygon); break;
+  case bspIn: AddOnSide(FIn, APolygon, AFacePlane); break;
+  case bspOut: AddOnSide(FOut, APolygon, AFacePlane); break;
   case bspStraddle: {
+    // The pieces keep the plane of the face they were cut from. A plane computed again from a
+    // piece's rounded corners is tilted a little from it, so that the next faces in (or near) that
+    // plane straddle it and are cut into slivers, whose planes tilt again: sixty triangles of a
+    // bulb's net were cut into pieces for minutes.
+    const TMPlane FacePlane = AFacePlane ? *AFacePlane : PlaneOf(APolygon);
     std::unique_ptr<TPolygon> Front, Back;
     SplitExactly(APolygon, FPlane, Front, Back);
-    if (Back) AddOnSide(FIn, *Back);
-    if (Front) AddOnSide(FOut, *Front);
+    if (Back) AddOnSide(FIn, *Back, &FacePlane);
+    if (Front) AddOnSide(FOut, *Front, &FacePlane);
     break;
   }
   case bspOn: break;

@@ -26,6 +26,9 @@ public:
   TBSPNode();
   // The plane of APolygon (its unit normal, Offset = Normal . P1) and a copy of the face.
   explicit TBSPNode(const TPolygon& APolygon);
+  // A piece of a face that was cut: the plane of that face (not one computed again from the
+  // piece's corners) and a copy of the piece.
+  TBSPNode(const TPolygon& APolygon, const TMPlane& AFacePlane);
   ~TBSPNode() override;
   TBSPNode(const TBSPNode&) = delete;
   TBSPNode& operator=(const TBSPNode&) = delete;
@@ -55,7 +58,12 @@ protected:
   void KeepFace(const TPolygon& APolygon) { FPolygon = APolygon.Copy(); }
 
 private:
-  void AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon);
+  // The unit normal of APolygon and Offset = Normal . P1.
+  static TMPlane PlaneOf(const TPolygon& APolygon);
+  // AddPlane for a face above the minimum area, or for a piece of one with the plane of the face
+  // it was cut from.
+  void FileFace(const TPolygon& APolygon, const TMPlane* AFacePlane);
+  void AddOnSide(std::unique_ptr<TBSPNode>& SideNode, const TPolygon& APolygon, const TMPlane* AFacePlane);
   void SelectOnSide(TBSPNode* SideNode, TBSPAspect SideOfPiece, const TPolygon& APolygon, TBSPAspect Side,
                     TPolygonList& ResultPolygons);
 

@@ -307,12 +307,14 @@ std::unique_ptr<TBSplineSurface> MergeLocalSurface(const TBSplineSurface& MainSu
     SelectBy(*L, [&](int, int, const TRPoint& P) { return Tree.LocatePoint(P) == bspOut; });
     LocalBox = SelectionExtent(*L);
   }
+  // The local net's points do not move from here on (only their selection marks change): its
+  // partition, the costliest part of a merge, is built once for both of its uses.
+  TBSPTree LocalTree;
+  LocalTree.AddMesh(*L);
   TSelectionBox MainBox;
   {
-    TBSPTree Tree;
-    Tree.AddMesh(*L);
     const TMaxMin Bounds = L->Size();
-    SelectBy(*M, [&](int, int, const TRPoint& P) { return PointInMaxMin(P, Bounds) && Tree.LocatePoint(P) == bspIn; });
+    SelectBy(*M, [&](int, int, const TRPoint& P) { return PointInMaxMin(P, Bounds) && LocalTree.LocatePoint(P) == bspIn; });
     MainBox = SelectionExtent(*M);
   }
   // Nothing of the local net sticks out, or nothing of the main net lies inside it: there is
@@ -335,13 +337,9 @@ std::unique_ptr<TBSplineSurface> MergeLocalSurface(const TBSplineSurface& MainSu
     return Unchanged;
   }
 
-  {
-    TBSPTree Tree;
-    Tree.AddMesh(*L);
-    SelectBy(*M, [&](int I, int J, const TRPoint& P) {
-      return MainBox.Contains(I, J) ? Tree.LocatePoint(P) != bspOut : P.Selected;
-    });
-  }
+  SelectBy(*M, [&](int I, int J, const TRPoint& P) {
+    return MainBox.Contains(I, J) ? LocalTree.LocatePoint(P) != bspOut : P.Selected;
+  });
   const int dU = LocalBox.MinU - MainBox.MinU, dV = LocalBox.MinV - MainBox.MinV;
   for (int I = MainBox.MinU; I <= MainBox.MaxU; ++I)
     for (int J = MainBox.MinV; J <= MainBox.MaxV; ++J) {

@@ -97,9 +97,11 @@ void TGeometryInterface::RegisterMacroKeywords() {
       G.ShowAll();
       G.SelectAll();
     } else if (!StartsWordWith(Words, "SELECT")) {
-      G.SelectNone();
       // The names as typed, for the message.
       const std::vector<std::string> Typed = MacroWords(Trim(Line.size() > 6 ? Line.substr(6) : std::string()));
+      // Every name is found before anything is deleted: a line that names an entity the document
+      // does not have fails whole, as a delete that did only part of its work would pass unnoticed.
+      std::vector<TGeometry*> Found;
       for (size_t K = 0; K < Words.size(); ++K) {
         const std::string& W = Words[K];
         TGeometry* E = G.GetObjectByName(W);
@@ -108,9 +110,13 @@ void TGeometryInterface::RegisterMacroKeywords() {
           if (const auto* Unknown = dynamic_cast<const TGeoUnknown*>(G.GetObject(I));
               Unknown != nullptr && SameText(Unknown->BlockName(), W))
             E = G.GetObject(I);
-        if (E != nullptr) E->SetSelected(true);
-        else GlobalConsole->Writeln("Warning: DELETE - no entity is named " + (Typed.size() == Words.size() ? Typed[K] : W));
+        if (E == nullptr)
+          M.RaiseException("DELETE - no entity is named " + (Typed.size() == Words.size() ? Typed[K] : W));
+        Found.push_back(E);
       }
+      // A bare DELETE clears the selection and deletes nothing.
+      G.SelectNone();
+      for (TGeometry* E : Found) E->SetSelected(true);
     }
     G.ClearSelection();
   });

@@ -261,10 +261,15 @@ TEST_F(ACISTest, RecordHeadersAndSplineDataSkipTheWordsOfTheirVersion) {
     ASSERT_EQ(Curve->Count(), 4);
     for (int I = 0; I < 4; ++I) ExpectNear(Vec(*Curve->GetPoint(I)), Points[static_cast<size_t>(I)], 0, "control point");
   }
-  // Read as the other version, the same words land in the wrong fields.
+  // Read as the other version, the same words land in the wrong fields: a pointer where a
+  // coordinate belongs is an error naming the record, not a point moved to (-1, 0, 0).
   TACISFile Wrong;
-  Load(Wrong, Replace(Sat(700, {"point $-1 %H 1.5 -2.5 3.25 #"}), "700 0 1 0", "400 0 1 0"));
-  ExpectNear(dynamic_cast<TACISPoint*>(Wrong.GetElement(0))->FPoint, {-1, 0, 0}, 0, "version 400 reading 700 words");
+  try {
+    Load(Wrong, Replace(Sat(700, {"point $-1 %H 1.5 -2.5 3.25 #"}), "700 0 1 0", "400 0 1 0"));
+    ADD_FAILURE() << "version 400 reading 700 words loaded";
+  } catch (const EACISFormatError& E) {
+    EXPECT_EQ(E.Message(), "TACISPoint.Parse - A coordinate is not a number, in record 0 \"point\" at line 4");
+  }
 }
 
 TEST_F(ACISTest, RecordsOverSeveralLinesAreJoinedAndTheEndLineMakesNoRecord) {
@@ -310,7 +315,7 @@ TEST_F(ACISTest, SubRecordsAreNumberedInTheOrderTheirBracesAreMet) {
 
 TEST_F(ACISTest, DefinitionReadsStopAfterAWordThatIsNoNumber) {
   TACISFile File;
-  Load(File, Sat(400, {"point $-1 1 x 3 #"}));
+  Load(File, Sat(400, {"point $-1 1 2 3 #"}));
   TACISDefinition D(File.GetElement(0), "1.5 2.00000001 x 4 word");
   double F = 0;
   int I = 0;
@@ -325,8 +330,18 @@ TEST_F(ACISTest, DefinitionReadsStopAfterAWordThatIsNoNumber) {
   EXPECT_FALSE(D.ReadInteger(I));
   EXPECT_FALSE(D.ReadString(S));
   EXPECT_EQ(D.Read(), "4") << "the failed reads read nothing";
-  // The point record keeps its first coordinate only.
-  ExpectNear(dynamic_cast<TACISPoint*>(File.GetElement(0))->FPoint, {1, 0, 0}, 0, "point");
+  // A point, line or plane record with a word that is no number where a coordinate belongs is
+  // refused naming the record: read as 0 the coordinate would move the point silently.
+  for (const char* Record : {"point $-1 1 x 3 #", "straight-curve $-1 1 2 3 0 0 #", "plane-surface $-1 0 0 0 0 y 1 1 0 0 #"}) {
+    SCOPED_TRACE(Record);
+    TACISFile Bad;
+    try {
+      Load(Bad, Sat(400, {Record}));
+      ADD_FAILURE() << "loaded";
+    } catch (const EACISFormatError& E) {
+      EXPECT_NE(E.Message().find("A coordinate is not a number, in record 0"), std::string::npos) << E.Message();
+    }
+  }
   TACISDefinition Other(File.GetElement(0), "a { b c } d");
   EXPECT_TRUE(Other.HasSubType());
   EXPECT_TRUE(Other.Contains("c }"));

@@ -55,6 +55,10 @@ protected:
   TGeometryInterface Doc;
 };
 
+// Each file holds whole items before one that fails (a coordinate that is no number, an index or
+// a name that points nowhere): what was read before it is not kept, and the error goes through
+// the command rather than out of the update that ends the import (a destructor that threw there
+// would end the test binary).
 TEST_F(ImportAllOrNothingTest, AFileWhoseLastItemFailsLeavesTheDocumentAsItWas) {
   const struct {
     const char* Command;
@@ -64,6 +68,19 @@ TEST_F(ImportAllOrNothingTest, AFileWhoseLastItemFailsLeavesTheDocumentAsItWas) 
       {"Objects.ImportShipGEN", "last_fails.pla", "(Line 16)"},
       {"Objects.ImportFastShip", "last_fails.srf", "(Line 24)"},
       {"Objects.ImportProteus", "last_fails.dam", "Proteus Group 7 not found"},
+      {"Objects.ImportIGES", "last_fails.igs", "IGES Format Error (Parameter Section): parameter 6 (x) is not a number, Line 9"},
+      {"Objects.ImportACIS", "last_fails.sat", "TACISPoint.Parse - A coordinate is not a number, in record 17"},
+      {"Objects.ImportSTL", "last_fails.stl", "Unable to convert string to number (x)"},
+      {"Objects.ImportOpenInventor", "last_fails.iv", "IoIV: Point index out of range (Block on Line 10)"},
+      {"Objects.ImportIDF", "last_fails.idf", "Unable to convert string to number (x), line 23"},
+      {"Objects.ImportIMS", "last_fails.off", "Unable to convert string to number (x.5000), Line 11"},
+      {"Objects.ImportCXML", "last_fails.cxml", "Unable to convert string to number (x)"},
+      {"Objects.ImportGF", "last_fails.gf", "Representation S9 not found (Line 36)"},
+      {"Objects.ImportHullCAD", "last_fails.hcd", "HullCAD Format Error (Line 37)"},
+      {"Objects.ImportMichlet", "last_fails.mlt", "Unable to convert string to number (x), Line 55"},
+      {"Objects.ImportWolfsonLFH", "last_fails.lfh", "Point Y Position expected but found badly formatted double"},
+      {"Objects.ImportAqwaLIN", "last_fails.lin", "Error on line 5, expected 3 coordinates or empty line"},
+      {"Objects.ImportSUS", "last_section_fails.sus", "Unable to convert string to float (x)"},
   };
   const std::string Before = Saved();
   for (const auto& C : Cases) {

@@ -367,6 +367,60 @@ TEST(BSPTree, AMeshFilesTwoTrianglesPerCellAndLocatesAsItsFaces) {
   EXPECT_FALSE(Empty.NodeAssigned());
 }
 
+// The net of a bulb as a hull's block placed it (six by seven points, its ends closing on lines,
+// faces in the planes Y = 0 and Z = const). Pieces of a cut face once took planes
+// computed again from their rounded corners: the faces next in those planes then straddled them
+// and were cut into slivers with planes tilted again, and filing these sixty triangles ran for
+// minutes. Every node now holds the plane of one of the net's faces.
+TEST(BSPTree, PiecesOfACutFaceKeepItsPlaneSoABulbsNetStaysSmall) {
+  // Point (I, J) of the net: X[J][I], Y[J][I], Z[J].
+  const double X[7][6] = {{18.0281, 18.0281, 17.0421, 12.6051, 9.1276, 5.6501},
+                          {20.0001, 20.0001, 17.3021, 12.9051, 9.1276, 5.6501},
+                          {21.4791, 21.4791, 19.2088, 15.1051, 9.1276, 5.6501},
+                          {22.9581, 22.9581, 20.1621, 16.2051, 9.1276, 5.6501},
+                          {22.9581, 22.9581, 20.1621, 16.2051, 9.1276, 5.6501},
+                          {21.4791, 21.4791, 19.1221, 15.0051, 9.1276, 5.6501},
+                          {20.0001, 20.0001, 17.0421, 12.6051, 9.1276, 5.6501}};
+  const double Y[7][6] = {{0, 0, 0, 0, 0, 0},
+                          {0, 0.2, 0.2, 0.2, 0.2, 0.2},
+                          {0, 0.45, 1.66667, 1.66667, 0.986667, 0.986667},
+                          {0, 0.9, 2.4, 2.4, 1.38, 1.38},
+                          {0, 0.9, 2.4, 2.4, 1.38, 1.38},
+                          {0, 0.45, 1.6, 1.6, 0.92, 0.92},
+                          {0, 0, 0, 0, 0, 0}};
+  const double Z[7] = {0, 0, 0.416, 1.248, 2.948, 2.5896, 2.5};
+  TMesh Net(6, 7);
+  for (int I = 0; I < 6; ++I)
+    for (int J = 0; J < 7; ++J) Net.SetPoint(I, J, *MakePointFromVector(TMVector{X[J][I], Y[J][I], Z[J]}));
+  std::vector<TMPlane> Planes;
+  auto Plane = [&Planes](const TPolygon& T) {
+    if (T.Area() <= BSPMinimumArea) return;
+    const TMVector N = vecmath::Vec(*T.Normal());
+    Planes.push_back({N, Dot(N, vecmath::Vec(*T.P1()))});
+  };
+  for (int I = 0; I < 5; ++I)
+    for (int J = 0; J < 6; ++J) {
+      Plane(*MakeTriangle(*Net.GetPoint(I, J), *Net.GetPoint(I + 1, J), *Net.GetPoint(I, J + 1)));
+      Plane(*MakeTriangle(*Net.GetPoint(I, J + 1), *Net.GetPoint(I + 1, J), *Net.GetPoint(I + 1, J + 1)));
+    }
+  TBSPTree Tree;
+  Tree.AddMesh(Net);
+  int Foreign = 0;
+  auto Check = [&](auto& Self, const TBSPNode* N) -> void {
+    if (!N) return;
+    bool Known = false;
+    for (const TMPlane& P : Planes)
+      Known = Known || (P.Normal.X == N->Plane().Normal.X && P.Normal.Y == N->Plane().Normal.Y &&
+                        P.Normal.Z == N->Plane().Normal.Z && P.Offset == N->Plane().Offset);
+    Foreign += !Known;
+    Self(Self, N->InNode());
+    Self(Self, N->OutNode());
+  };
+  Check(Check, &Tree);
+  EXPECT_EQ(Foreign, 0);
+  EXPECT_LE(NodeCount(&Tree), 10 * static_cast<int>(Planes.size())) << NodeCount(&Tree);
+}
+
 TEST(BSPTree, PolygonsInsideReportsEachFaceAndItsProgress) {
   TBSPTree Tree;
   Tree.AddPolygons(*ListOf(SubdividedBox(1)));

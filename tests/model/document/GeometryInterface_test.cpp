@@ -354,6 +354,11 @@ TEST_F(GeometryInterfaceTest, MacroDeleteReadsWholeWords) {
   AddPoint(D, "Keel", 3);
   RunMacro(D, "DELETE WALL1\n");
   EXPECT_EQ(Names(D), (std::vector<std::string>{"Deck", "Keel"}));
+  // A name no entity has fails the line before anything is deleted, also when it holds the
+  // letters ALL.
+  EXPECT_NE(RunMacroError(D, "DELETE Deck Nothing\n").find("DELETE - no entity is named Nothing"), std::string::npos);
+  EXPECT_NE(RunMacroError(D, "DELETE HALL\n").find("DELETE - no entity is named HALL"), std::string::npos);
+  EXPECT_EQ(Names(D), (std::vector<std::string>{"Deck", "Keel"}));
   // A bare DELETE clears the selection and deletes nothing.
   RunMacro(D, "SELECT Deck\nDELETE\n");
   EXPECT_EQ(Names(D), (std::vector<std::string>{"Deck", "Keel"}));
