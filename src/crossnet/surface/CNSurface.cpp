@@ -366,6 +366,7 @@ void TCNSurface::GenerateSurface() {
     if (Curve == nullptr) continue;
     const auto Edges = EdgesByCurve.find(Curve);
     TCNCrossBoundaryTangent Tangents;
+    Tangents.SetCarryAlongCurve(FSurfaceType.SmoothSplitFaces);
     Tangents.Generate(Curve, *FManifold, FSurfaceType.LinearEdgeTangents, Sink,
                       Edges != EdgesByCurve.end() ? &Edges->second : &NoEdges);
     if (Tangents.Failed()) return;
@@ -383,14 +384,29 @@ void TCNSurface::GenerateSurface() {
     BesideOptions.PatchType = sptCoonsGregory;
     BesideOptions.ForceAverageTwist = false;
   }
-  auto BesideTriangleOrSplitFace = [](TCNPatchFace& AFace) {
+  // A curve between two faces whose sides leave it in directions of their own (beside a vertex
+  // whose sides do not share a tangent plane): the bicubic blend's twist at a corner, one for both
+  // of its sides, turns its derivative across such a curve away from the direction the face
+  // across it takes.
+  auto SidesApart = [](TFin* AFin, TFin* AOther) {
+    auto* A = dynamic_cast<TCNFin*>(AFin);
+    auto* B = dynamic_cast<TCNFin*>(AOther);
+    if (A == nullptr || B == nullptr) return false;
+    TBSpline& RA = A->TangentCurve().BSpline();
+    TBSpline& RB = B->TangentCurve().BSpline();
+    if (RA.Count() != RB.Count()) return true;
+    for (int K = 0; K < RA.Count(); ++K)
+      if (vecmath::Len(vecmath::Add(ControlPoint(RA, K), ControlPoint(RB, K))) > 1e-9) return true;
+    return false;
+  };
+  auto BesideTriangleOrSplitFace = [&SidesApart](TCNPatchFace& AFace) {
     if (AFace.Count() != 4) return false;
     for (TFin* Fin : AFace.Fins()) {
       TEdge* E = Fin->Edge();
       TFin* Other = E == nullptr ? nullptr : (E->Fin1() == Fin ? E->Fin2() : E->Fin1());
       TFace* Neighbour = Other == nullptr ? nullptr : Other->Face();
       if (Neighbour != nullptr && Neighbour != &AFace && !Neighbour->TFace::Boundary() && !Neighbour->Boundary() &&
-          Neighbour->Count() != 4)
+          (Neighbour->Count() != 4 || SidesApart(Fin, Other)))
         return true;
     }
     return false;

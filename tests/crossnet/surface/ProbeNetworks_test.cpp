@@ -677,7 +677,37 @@ struct JoinFigures {
   double OtherJump = 0; // across curves beside a triangle or a split face, and across cuts
   double Gap = 0;
   int Compared = 0;     // border points whose normal was compared with a neighbour's
+  double VertexMisfit = 0; // see LargestVertexMisfit
 };
+
+// The largest angle (degrees) between the tangent planes two faces must take where a curve they
+// share ends: on each side, the plane of the curve's tangent and the tangent of the next curve
+// round the face, from the curves alone. No surface through the curves can join smoothly at a
+// vertex where these differ; it can only keep the crease from growing along the curve.
+double LargestVertexMisfit(ProbeNetwork& N) {
+  double Worst = 0;
+  auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
+  for (TEdge* E : N.Surface->Manifold().Edges()) {
+    if (dynamic_cast<TCNEdge*>(E) == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2())) continue;
+    for (TVertex* V : {E->Fin1()->Vertex(), E->Fin2()->Vertex()}) {
+      // The tangent, leaving V, of the other curve of a face that ends at V.
+      auto Beside = [&](TFace* AFace) {
+        for (TFin* F : AFace->Fins()) {
+          TEdge* G = F->Edge();
+          if (G == nullptr || G == E || (G->Fin1()->Vertex() != V && G->Fin2()->Vertex() != V)) continue;
+          if (PLen(PSub(G->Fin1()->Vertex()->Position(), G->Fin2()->Vertex()->Position())) == 0) continue;
+          return G->GetFin(V)->Tangent();
+        }
+        return TMVector{};
+      };
+      const TMVector Along = E->GetFin(V)->Tangent();
+      const TMVector NA = PCross(Along, Beside(E->Fin1()->Face())), NB = PCross(Along, Beside(E->Fin2()->Face()));
+      if (PLen(NA) == 0 || PLen(NB) == 0) continue;
+      Worst = std::max(Worst, std::acos(std::min(1.0, std::fabs(PDot(NA, NB)) / (PLen(NA) * PLen(NB)))) * 180 / ProbePi);
+    }
+  }
+  return Worst;
+}
 
 // A point of a piece's border and the piece's unit normal there.
 struct BorderSample {
@@ -856,6 +886,7 @@ JoinFigures MeasureJoins(ProbeNetwork& N) {
     Jump = std::max(Jump, Worst);
   }
   Result.Gap = WidestSeamGap(N, Curves);
+  Result.VertexMisfit = LargestVertexMisfit(N);
   return Result;
 }
 
@@ -885,8 +916,9 @@ TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
 // printed; the types whose patches run along the curves and sample them evenly meet their
 // neighbours point for point (the n-sided patches once sampled a side at other points than the
 // patch beside it, 3.4e-4 apart on the diagonal, 8e-5 on the corner cut), and the types made
-// tangent-continuous are held to smooth joins on the open networks. The four-sided sphere creases
-// for every type. One test per network, so that the test binary's shards share the networks out.
+// tangent-continuous are held to smooth joins on the open networks, and on the spheres (whose
+// curves meet at no one tangent plane) to the crease their vertices force. One test per network,
+// so that the test binary's shards share the networks out.
 class EveryPatchTypeOnTheProbeNetworks : public ::testing::TestWithParam<const char*> {};
 
 // Whether a type's tessellations are held to meet their neighbours' point for point.
@@ -926,11 +958,22 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
     ExpectEveryFacePatched(N, What);
     const JoinFigures F = MeasureJoins(N);
     std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees (" << F.Compared
-              << " points), gap " << F.Gap << std::endl;
+              << " points), gap " << F.Gap << ", vertex misfit " << F.VertexMisfit << std::endl;
     if (Interpolating(Type)) EXPECT_GT(F.Compared, 0) << What << ": no two pieces were compared";
     if (MeetsPointForPoint(Type)) EXPECT_LE(F.Gap, 1e-9) << What;
     const auto [QuadLimit, OtherLimit] = JumpLimits(Type, Name);
-    if (QuadLimit < 0 || std::string(Name).find("sphere") != std::string::npos) continue;
+    if (QuadLimit < 0) continue;
+    if (std::string(Name).find("sphere") != std::string::npos) {
+      // The spheres' arcs are cubic splines through points of a circle, whose ends turn 3.4
+      // degrees in from the sphere: their tangents at a vertex span no one plane, and the faces
+      // on either side of a curve must meet there at the angle of the planes their curves span.
+      // The crease is held to that: it once grew along the curves of the four-sided sphere to
+      // 42.6 degrees (47 with the default type), the directions across each curve blended as
+      // straight lines in space between its ends while the curve turned 70 degrees.
+      EXPECT_GT(F.VertexMisfit, 5) << What;
+      EXPECT_LE(std::max(F.QuadJump, F.OtherJump), F.VertexMisfit + 0.6) << What;
+      continue;
+    }
     EXPECT_LE(F.QuadJump, QuadLimit) << What;
     EXPECT_LE(F.OtherJump, OtherLimit) << What;
   }
@@ -949,15 +992,16 @@ INSTANTIATE_TEST_SUITE_P(ProbeNetworksTest, EveryPatchTypeOnTheProbeNetworks, ::
 namespace {
 
 // The points of every patch on a 5 x 5 grid of its parameters, summed in patch order (any change
-// in a patch changes the sum in its last bits).
-double PatchSum(ProbeNetwork& N) {
+// in a patch changes the sum in its last bits); or their distances from the origin, for a network
+// whose points cancel.
+double PatchSum(ProbeNetwork& N, bool ARadii = false) {
   double Sum = 0;
   for (int I = 0; I < N.Surface->Patches().Count(); ++I) {
     TSurface* S = N.Surface->Patches().GetSurface(I);
     for (int A = 0; A <= 4; ++A)
       for (int B = 0; B <= 4; ++B) {
         const TMVector P = S->Fuv(S->MinU() + (S->MaxU() - S->MinU()) * A / 4, S->MinV() + (S->MaxV() - S->MinV()) * B / 4);
-        Sum += P.X + 2 * P.Y + 3 * P.Z;
+        Sum += ARadii ? PLen(P) : P.X + 2 * P.Y + 3 * P.Z;
       }
   }
   return Sum;
@@ -977,9 +1021,10 @@ TEST(ProbeNetworksTest, AStoredSurfaceRegeneratesAsItWasMade) {
   struct Case {
     const char* Name;
     double Sum;
+    bool Radii = false;
   };
   for (const Case& C : {Case{"diagonal", 0x1.715c4659fa47dp+8}, Case{"corner cut", 0x1.1569325bfebd3p+9},
-                        Case{"dome hexagon", 0x1.81f9626edb105p+5}}) {
+                        Case{"dome hexagon", 0x1.81f9626edb105p+5}, Case{"four-sided sphere", 0x1.20e917ec3241ep+7, true}}) {
     ProbeNetwork N;
     MakeProbe(N, C.Name);
     EXPECT_EQ(Stored + ",True", SurfaceGenerationOptionsToString(N.Surface->SurfaceType())) << C.Name;
@@ -987,7 +1032,7 @@ TEST(ProbeNetworksTest, AStoredSurfaceRegeneratesAsItWasMade) {
     ExpectEveryFacePatched(N, C.Name);
     for (int I = 0; I < N.Surface->Patches().Count(); ++I)
       EXPECT_NE(nullptr, dynamic_cast<TBSplineSurface*>(N.Surface->Patches().GetSurface(I))) << C.Name;
-    const double Sum = PatchSum(N);
+    const double Sum = PatchSum(N, C.Radii);
     EXPECT_EQ(C.Sum, Sum) << C.Name << std::hexfloat << ": " << Sum;
   }
 }
