@@ -563,9 +563,9 @@ std::vector<TCNPatchFace*> LeafPieces(ProbeNetwork& N) {
 }
 
 // The open edges of one piece's welded tessellation, as segments.
-std::vector<std::pair<TMVector, TMVector>> OpenSegments(TCNPatchFace& APiece) {
+std::vector<std::pair<TMVector, TMVector>> OpenSegments(TCNPatchFace& APiece, TDigitisationQuality AQuality = sdoMedium) {
   TPolygonList List;
-  APiece.TCNPatchFace::Polygons(List, sdoMedium);
+  APiece.TCNPatchFace::Polygons(List, AQuality);
   const WeldedMesh Mesh(Triangles(List), 1e-12);
   std::vector<std::pair<TMVector, TMVector>> Result;
   for (const auto& [E, Uses] : Mesh.EdgeUses)
@@ -624,10 +624,10 @@ std::vector<SampledCurve> SharedCurves(ProbeNetwork& N) {
 // The widest gap between neighbouring tessellations: for every curve two pieces border (a network
 // curve piece or a cut inside a face), the distance from each border point one piece has on the
 // curve to the other piece's border.
-double WidestSeamGap(ProbeNetwork& N, const std::vector<SampledCurve>& ACurves) {
+double WidestSeamGap(ProbeNetwork& N, const std::vector<SampledCurve>& ACurves, TDigitisationQuality AQuality = sdoMedium) {
   std::vector<TCNPatchFace*> Pieces = LeafPieces(N);
   std::vector<std::vector<std::pair<TMVector, TMVector>>> Borders;
-  for (TCNPatchFace* P : Pieces) Borders.push_back(OpenSegments(*P));
+  for (TCNPatchFace* P : Pieces) Borders.push_back(OpenSegments(*P, AQuality));
   double Worst = 0;
   for (const SampledCurve& C : ACurves) {
     // Each piece's border points on the curve.
@@ -909,6 +909,51 @@ TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
     EXPECT_LE(F.OtherJump, 1.0) << Name;
     EXPECT_LE(F.Gap, 1e-9) << Name;
   }
+}
+
+// An n-sided patch is tessellated at the density asked for, as the surfaces beside it are: it
+// was made at the medium density whatever was asked, so that a coarse view drew it as finely as
+// a medium one, the hydrostatics' fine meshes took it coarser than its neighbours, and each side
+// of a seam missed half of the other's samples (gaps of the curves' sag between them). The
+// diagonal's triangles with the Gregory n-patch beside quads made Coons-Gregory patches.
+TEST(ProbeNetworksTest, NSidedPatchesFollowTheDensityAskedFor) {
+  ProbeNetwork N;
+  MakeProbe(N, "diagonal");
+  N.Options(sptGregoryNPatch);
+  ExpectEveryFacePatched(N, "diagonal");
+  const std::vector<SampledCurve> Curves = SharedCurves(N);
+  std::vector<TCNPatchFace*> NSided;
+  for (TCNPatchFace* P : LeafPieces(N))
+    if (P->NPatch() != nullptr) NSided.push_back(P);
+  ASSERT_EQ(2u, NSided.size());
+  std::vector<size_t> Points;
+  for (TDigitisationQuality Quality : {sdoLow, sdoMedium, sdoHigh}) {
+    // The points of the n-sided patches' tessellations.
+    size_t Count = 0;
+    for (TCNPatchFace* P : NSided) {
+      TPolygonList List;
+      P->Polygons(List, Quality);
+      Count += WeldedMesh(Triangles(List), 1e-12).Points.size();
+    }
+    Points.push_back(Count);
+    EXPECT_LE(WidestSeamGap(N, Curves, Quality), 1e-9) << "quality " << int(Quality);
+  }
+  // Each side twice as finely sampled as at the quality below: near four times the points.
+  EXPECT_GT(Points[1], 3 * Points[0]) << Points[0] << ", " << Points[1];
+  EXPECT_GT(Points[2], 3 * Points[1]) << Points[1] << ", " << Points[2];
+  // A surface stored without smooth joins keeps the medium density it was drawn and measured at.
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+  O.SmoothSplitFaces = false;
+  N.Surface->SetSurfaceType(O);
+  ExpectEveryFacePatched(N, "diagonal, stored");
+  size_t Stored = 0;
+  for (TCNPatchFace* P : LeafPieces(N))
+    if (P->NPatch() != nullptr) {
+      TPolygonList List;
+      P->Polygons(List, sdoHigh);
+      Stored += WeldedMesh(Triangles(List), 1e-12).Points.size();
+    }
+  EXPECT_EQ(Points[1], Stored);
 }
 
 // Every patch type on every probe network, the two spheres included, measured on each piece's own
