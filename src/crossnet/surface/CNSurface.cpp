@@ -385,29 +385,14 @@ void TCNSurface::GenerateSurface() {
     BesideOptions.PatchType = sptCoonsGregory;
     BesideOptions.ForceAverageTwist = false;
   }
-  // A curve between two faces whose sides leave it in directions of their own (beside a vertex
-  // whose sides do not share a tangent plane): the bicubic blend's twist at a corner, one for both
-  // of its sides, turns its derivative across such a curve away from the direction the face
-  // across it takes.
-  auto SidesApart = [](TFin* AFin, TFin* AOther) {
-    auto* A = dynamic_cast<TCNFin*>(AFin);
-    auto* B = dynamic_cast<TCNFin*>(AOther);
-    if (A == nullptr || B == nullptr) return false;
-    TBSpline& RA = A->TangentCurve().BSpline();
-    TBSpline& RB = B->TangentCurve().BSpline();
-    if (RA.Count() != RB.Count()) return true;
-    for (int K = 0; K < RA.Count(); ++K)
-      if (vecmath::Len(vecmath::Add(ControlPoint(RA, K), ControlPoint(RB, K))) > 1e-9) return true;
-    return false;
-  };
-  auto BesideTriangleOrSplitFace = [&SidesApart](TCNPatchFace& AFace) {
+  auto BesideTriangleOrSplitFace = [](TCNPatchFace& AFace) {
     if (AFace.Count() != 4) return false;
     for (TFin* Fin : AFace.Fins()) {
       TEdge* E = Fin->Edge();
       TFin* Other = E == nullptr ? nullptr : (E->Fin1() == Fin ? E->Fin2() : E->Fin1());
       TFace* Neighbour = Other == nullptr ? nullptr : Other->Face();
       if (Neighbour != nullptr && Neighbour != &AFace && !Neighbour->TFace::Boundary() && !Neighbour->Boundary() &&
-          (Neighbour->Count() != 4 || SidesApart(Fin, Other)))
+          Neighbour->Count() != 4)
         return true;
     }
     return false;
