@@ -510,18 +510,15 @@ void TCNCrossBoundarySegment::GenerateSide(int ASide) {
     Field = InterpolateBSpline(Points, icSecondOrder, TEndCondition{}, TEndCondition{}, false);
     Field->ReparameteriseKnotVector(0, Places - 1);
   }
-  auto& Slot = ASide == 1 ? FTangent1 : FTangent2;
-  Slot = std::make_unique<TCNBSpline>();
-  Slot->Assign(*Field);
+  // The edges of each span between neighbouring vertices, and each edge's stretch of the field.
+  struct TEdgeStretch {
+    TCNEdge* Edge;
+    double Lo, Hi;
+  };
+  std::vector<TEdgeStretch> Stretches;
+  std::vector<size_t> SpanEnd(static_cast<size_t>(N), 0); // one past the last stretch of span i
   for (int i = 1; i < N; ++i) {
-    TVertex* To = GetVertex(i)->Vertex();
-    std::vector<TCNEdge*> Edges;
-    TCNEdge* E = GetVertex(i - 1)->NextEdge();
-    for (int Guard = 0; E && Guard < 1000000; ++Guard) {
-      Edges.push_back(E);
-      if (E->Fin2()->Vertex() == To) break;
-      E = E->NextCurveEdge();
-    }
+    const std::vector<TCNEdge*> Edges = CBTEdgesBetween(GetVertex(i - 1), GetVertex(i));
     double L = 0;
     for (TCNEdge* Edge : Edges) L += Edge->Length();
     double A = 0;
@@ -529,29 +526,118 @@ void TCNCrossBoundarySegment::GenerateSide(int ASide) {
     const double Span = Place[static_cast<size_t>(i)] - From;
     for (size_t k = 0; k < Edges.size(); ++k) {
       const double B = k + 1 == Edges.size() ? L : A + Edges[k]->Length();
-      const double Lo = From + Span * (L > 0 ? A / L : 0);
-      const double Hi = From + Span * (L > 0 ? B / L : 1);
+      Stretches.push_back({Edges[k], From + Span * (L > 0 ? A / L : 0), From + Span * (L > 0 ? B / L : 1)});
+      A = B;
+    }
+    SpanEnd[static_cast<size_t>(i)] = Stretches.size();
+  }
+  auto MakeField = [&](const TPolyline& AValues) {
+    std::unique_ptr<TBSpline> F;
+    if (Places <= 2) {
+      F = std::make_unique<TBSpline>(2);
+      CBTLine(*F, PointToVector(*AValues.GetPoint(0)), PointToVector(*AValues.GetPoint(Places == 1 ? 0 : 1)));
+    } else {
+      F = InterpolateBSpline(AValues, icSecondOrder, TEndCondition{}, TEndCondition{}, false);
+      F->ReparameteriseKnotVector(0, Places - 1);
+    }
+    return F;
+  };
+  auto FieldAt = [](TBSpline& F, double T) { return F.Ft(T) ? PointToVector(*F.Ft(T)) : TMVector{}; };
+  // The part of each edge, by stretch.
+  std::vector<std::unique_ptr<TBSpline>> Parts;
+  // Where the sides have directions of their own, each vertex's direction is parted into its
+  // lean along the curve and the rest. The rest is blended as before; the lean is blended as a
+  // length and laid along the curve where it is. Blended as vectors, the leans at two ends of a
+  // curve that turns between them (two faces meeting a third at a vertex of three curves take
+  // its curve's direction half back and half on) sum to a vector across the curve, out of the
+  // surface: the sides of an arc of 70 degrees between such vertices left the sphere's tangent
+  // plane by 21 degrees. A lean of less than a hundredth (a direction within 0.6 degrees of square
+  // to the curve) is left to the blend, which then gives the field it always gave.
+  constexpr int Steps = 8;
+  constexpr double SmallLean = 0.01;
+  // The curve's unit tangent at Steps + 1 places along each edge.
+  std::vector<std::vector<TMVector>> Samples;
+  TPolyline Across, Along;
+  bool Leans = false;
+  if (FCrossBoundaryTangent->CarryAlongCurve() && FSegmentType != stContinuous) {
+    Samples.resize(Stretches.size());
+    TMVector Last;
+    for (size_t k = 0; k < Stretches.size(); ++k) {
+      TBSpline& G = Stretches[k].Edge->Position().BSpline();
+      G.CalcKnot();
+      for (int j = 0; j <= Steps; ++j) {
+        const TCurveDerivatives D = G.Derivatives(G.MinT() + (G.MaxT() - G.MinT()) * j / Steps);
+        if (Len(D.Qd) > CBTZeroLength) Last = Unit(D.Qd);
+        Samples[k].push_back(Last);
+      }
+    }
+    // The curve's tangent at each vertex taken into the field: at the start of the run, else at
+    // the end of the span that ends there.
+    int Taken = 0;
+    for (int i = 0; i < N && !Stretches.empty(); ++i) {
+      if (i > 0 && Place[static_cast<size_t>(i)] == Place[static_cast<size_t>(i - 1)]) continue;
+      const size_t End = SpanEnd[static_cast<size_t>(i)];
+      const TMVector T = i == 0 || End == 0 ? Samples.front().front() : Samples[End - 1].back();
+      const TMVector V = PointToVector(*Points.GetPoint(Taken++));
+      const double Lean = Dot(V, T);
+      const double Carried = Lean - std::clamp(Lean, -SmallLean, SmallLean);
+      Leans = Leans || Carried != 0;
+      Across.Add(Sub(V, Mul(T, Carried)));
+      Along.Add(TMVector{Carried, 0, 0});
+    }
+  }
+  if (!Leans) {
+    std::unique_ptr<TBSpline> Field = MakeField(Points);
+    auto& Slot = ASide == 1 ? FTangent1 : FTangent2;
+    Slot = std::make_unique<TCNBSpline>();
+    Slot->Assign(*Field);
+    for (const TEdgeStretch& S : Stretches) {
       std::unique_ptr<TBSpline> Part;
-      if (Hi > Lo) {
-        Part = CNLocalSubCurve(*Field, Lo, Hi);
+      if (S.Hi > S.Lo) {
+        Part = CNLocalSubCurve(*Field, S.Lo, S.Hi);
       } else {
         // An edge of no length takes the field's value where it sits.
-        const TMVector At = Field->Ft(Lo) ? PointToVector(*Field->Ft(Lo)) : TMVector{};
+        const TMVector At = FieldAt(*Field, S.Lo);
         Part = std::make_unique<TBSpline>(2);
         CBTLine(*Part, At, At);
       }
-      auto* Fin1 = static_cast<TCNFin*>(Edges[k]->Fin1());
-      auto* Fin2 = static_cast<TCNFin*>(Edges[k]->Fin2());
-      if (FSegmentType == stRight) {
-        Fin2->TangentCurve().Assign(*Part);
+      Parts.push_back(std::move(Part));
+    }
+  } else {
+    std::unique_ptr<TBSpline> AcrossField = MakeField(Across);
+    std::unique_ptr<TBSpline> AlongField = MakeField(Along);
+    auto Direction = [&](const TMVector& T, double S) {
+      return Add(FieldAt(*AcrossField, S), Mul(T, FieldAt(*AlongField, S).X));
+    };
+    for (size_t k = 0; k < Stretches.size(); ++k) {
+      const TEdgeStretch& S = Stretches[k];
+      std::unique_ptr<TBSpline> Part;
+      if (S.Hi > S.Lo) {
+        TPolyline Directions;
+        for (int j = 0; j <= Steps; ++j)
+          Directions.Add(Direction(Samples[k][static_cast<size_t>(j)], S.Lo + (S.Hi - S.Lo) * j / Steps));
+        Part = InterpolateBSpline(Directions, icSecondOrder, TEndCondition{ecBessel, {}}, TEndCondition{ecBessel, {}}, false);
+        Part->ReparameteriseKnotVector(S.Lo, S.Hi);
       } else {
-        Fin1->TangentCurve().Assign(*Part);
-        if (FSegmentType == stContinuous) {
-          for (int p = 0; p < Part->Count(); ++p) SetControlPoint(*Part, p, CBTNeg(ControlPoint(*Part, p)));
-          Fin2->TangentCurve().Assign(*Part);
-        }
+        const TMVector At = Direction(Samples[k].front(), S.Lo);
+        Part = std::make_unique<TBSpline>(2);
+        CBTLine(*Part, At, At);
       }
-      A = B;
+      Parts.push_back(std::move(Part));
+    }
+  }
+  for (size_t k = 0; k < Stretches.size(); ++k) {
+    TBSpline& Part = *Parts[k];
+    auto* Fin1 = static_cast<TCNFin*>(Stretches[k].Edge->Fin1());
+    auto* Fin2 = static_cast<TCNFin*>(Stretches[k].Edge->Fin2());
+    if (FSegmentType == stRight) {
+      Fin2->TangentCurve().Assign(Part);
+    } else {
+      Fin1->TangentCurve().Assign(Part);
+      if (FSegmentType == stContinuous) {
+        for (int p = 0; p < Part.Count(); ++p) SetControlPoint(Part, p, CBTNeg(ControlPoint(Part, p)));
+        Fin2->TangentCurve().Assign(Part);
+      }
     }
   }
 }
@@ -760,8 +846,10 @@ void TCNCrossBoundaryTangent::Draw(IGraphics& View) {
 }
 
 bool GenerateCrossBoundaryTangents(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
-                                   TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges) {
+                                   TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges,
+                                   bool ACarryAlongCurve) {
   TCNCrossBoundaryTangent Generator;
+  Generator.SetCarryAlongCurve(ACarryAlongCurve);
   Generator.Generate(ACurve, AManifold, AForceLinear, std::move(ATrackInfo), ACurveEdges);
   return Generator.Failed();
 }

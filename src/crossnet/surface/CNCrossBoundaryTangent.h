@@ -172,6 +172,12 @@ public:
   void SetFailed(bool Value) { FFailed = Value; }
   TCNCurve* Curve() const { return FCurve; }
   bool ForceLinear() const { return FForceLinear; }
+  // When set (the default for new surfaces), the directions of a side of its own (beside a vertex
+  // whose sides do not share a tangent plane) keep their lean along the curve along it where it
+  // turns, instead of being blended as fixed vectors in space: blended so, the leans at the ends
+  // of a curve that turns between them leave the tangent plane in between.
+  bool CarryAlongCurve() const { return FCarryAlongCurve; }
+  void SetCarryAlongCurve(bool Value) { FCarryAlongCurve = Value; }
   int Count() const { return static_cast<int>(FList.size()); }
   TCNCrossBoundaryVertex* GetVertex(int Index) const { return FList.at(static_cast<size_t>(Index)).get(); }
   TCNCrossBoundarySegments& Segments() { return FSegments; }
@@ -190,6 +196,7 @@ private:
   TCNCurve* FCurve = nullptr;
   TCNCrossBoundarySegments FSegments;
   bool FForceLinear = false;
+  bool FCarryAlongCurve = false;
   TTrackInfoEvent FTrackInfo;
 };
 
@@ -197,7 +204,8 @@ private:
 std::unordered_map<const TCNCurve*, std::vector<TCNEdge*>> CrossBoundaryEdgesByCurve(TManifold& AManifold);
 // Runs a generator over the curve; true when it failed.
 bool GenerateCrossBoundaryTangents(TCNCurve* ACurve, TManifold& AManifold, bool AForceLinear,
-                                   TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges = nullptr);
+                                   TTrackInfoEvent ATrackInfo, const std::vector<TCNEdge*>* ACurveEdges = nullptr,
+                                   bool ACarryAlongCurve = false);
 // Gives the edge straight tangent curves on both sides, from its neighbours at both ends.
 void SetEdgeTangentCurves(TCNEdge& AEdge);
 

@@ -135,6 +135,7 @@ void TCNPatchFace::Process(const TCNSurfaceGenerationOptions& Options, const TTr
   if (Boundary()) return;
   ClearRepresentations();
   FEdgesLetGo.reset();
+  FNPatchFollowsQuality = Options.SmoothSplitFaces;
   if (!FPatchEdges) FPatchEdges = std::make_unique<TCNPatchEdges>();
   const int N = Count();
   const bool FourSided = N >= 2 && N <= 4;
@@ -213,6 +214,7 @@ void TCNPatchFace::Assign(const TFace& AFace) {
   if (auto* Runs = dynamic_cast<ICNBorderSampled*>(FSurfaceRepresentation.get()); Runs && SourceRuns)
     Runs->SetBorderRuns(SourceRuns->BorderRuns());
   FNPatchBorderRuns = Source->FNPatchBorderRuns;
+  FNPatchFollowsQuality = Source->FNPatchFollowsQuality;
   if (Source->FPolygonRepresentation) FPolygonRepresentation = Source->FPolygonRepresentation->Copy();
   if (Source->FNPatchRepresentation) throw Exception("TCNPatchFace.Assign - Not implemented for NPatches");
   if (Source->FSubDivisionPatch) {
@@ -305,8 +307,18 @@ void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Qua
   if (FSurfaceRepresentation)
     Made = FSurfaceRepresentation->Polygons(Quality, 1);
   else if (FNPatchRepresentation) {
-    Made = FNPatchRepresentation->Polygons();
-    if (Made) CNInsertBorderPoints(*Made, CNBorderRunPoints(FNPatchBorderRuns, NPatchSideDensity()));
+    const int Density = FNPatchFollowsQuality ? NPatchSideDensity(Quality) : NPatchSideDensity();
+    auto* Footprint = dynamic_cast<TFootprintNPatch*>(FNPatchRepresentation.get());
+    if (Footprint != nullptr && Footprint->Segments() != Density / 2) {
+      // Each sector spans half a side.
+      const int Segments = Footprint->Segments();
+      Footprint->SetSegments(Density / 2);
+      Made = Footprint->Polygons();
+      Footprint->SetSegments(Segments);
+    } else {
+      Made = FNPatchRepresentation->Polygons();
+    }
+    if (Made) CNInsertBorderPoints(*Made, CNBorderRunPoints(FNPatchBorderRuns, Density));
   } else if (FSubDivisionPatch)
     Made = FSubDivisionPatch->Polygons();
   if (Made) APolygonList.TransferList(*Made);
@@ -315,6 +327,19 @@ void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Qua
 int TCNPatchFace::NPatchSideDensity() {
   // Two sectors of a patch's segments along each side.
   return 2 * TFootprintNPatch::DefaultSegments;
+}
+
+int TCNPatchFace::NPatchSideDensity(TDigitisationQuality AQuality) {
+  // As a surface of one group is sampled (TSurface::Digitisation), its own segments at the
+  // default quality taken as medium.
+  switch (AQuality) {
+    case sdoLow: return 8;
+    case sdoHigh:
+    case sdoContoursHigh:
+    case sdoHydrostatics: return 32;
+    case sdoMeshing: return 64;
+    default: return NPatchSideDensity();
+  }
 }
 
 void TCNPatchFace::SetBorderRuns(TCNBorderRuns ARuns) {

@@ -83,8 +83,13 @@ public:
   // CNBorderSamples.h): kept by a surface that takes them, else by the face for the polygons of an
   // n-sided patch, which take them at once.
   void SetBorderRuns(TCNBorderRuns ARuns);
-  // The density an n-sided patch's sides are tessellated with (its polygons are made once).
+  // The density an n-sided patch's sides are tessellated with at medium quality (its polygons
+  // are made once, at that density).
   static int NPatchSideDensity();
+  // The density a surface's sides are tessellated with at a quality, which an n-sided patch of a
+  // new surface follows (one of a surface stored without smooth joins keeps the medium density).
+  static int NPatchSideDensity(TDigitisationQuality AQuality);
+  bool NPatchFollowsQuality() const { return FNPatchFollowsQuality; }
   // Some representation is present.
   bool HasPatch() const { return FSurfaceRepresentation || FNPatchRepresentation || FSubDivisionPatch; }
 
@@ -111,6 +116,7 @@ private:
   std::unique_ptr<TPolygonList> FPolygonRepresentation;
   // The border runs of an n-sided patch's polygons.
   TCNBorderRuns FNPatchBorderRuns;
+  bool FNPatchFollowsQuality = false;
 };
 
 // The faces a surface collects; it only refers to them.

@@ -244,7 +244,8 @@ bool BorderStretchCount(const TCNPatchFace& AFace, int& ACount) {
   if (dynamic_cast<TCNCoonsGregoryPatch*>(S) != nullptr || dynamic_cast<TCNCoonsBrownPatch*>(S) != nullptr) return true;
   if (auto* B = dynamic_cast<TCNBezierCoonsSurface*>(S)) return B->SampleEvenly();
   if (S == nullptr && AFace.NPatch() != nullptr) {
-    ACount = TCNPatchFace::NPatchSideDensity();
+    // An n-sided patch of a new surface samples its sides as a surface does at each quality.
+    ACount = AFace.NPatchFollowsQuality() ? 0 : TCNPatchFace::NPatchSideDensity();
     return true;
   }
   return false;
@@ -366,6 +367,7 @@ void TCNSurface::GenerateSurface() {
     if (Curve == nullptr) continue;
     const auto Edges = EdgesByCurve.find(Curve);
     TCNCrossBoundaryTangent Tangents;
+    Tangents.SetCarryAlongCurve(FSurfaceType.SmoothSplitFaces);
     Tangents.Generate(Curve, *FManifold, FSurfaceType.LinearEdgeTangents, Sink,
                       Edges != EdgesByCurve.end() ? &Edges->second : &NoEdges);
     if (Tangents.Failed()) return;

@@ -264,10 +264,10 @@ protected:
   }
 
   // The drawing's faces: every face's tessellation as the surface draws it.
-  static FaceMeasure Drawn(TGeoCNSurface& S, const TMVector& ACentre) {
+  static FaceMeasure Drawn(TGeoCNSurface& S, const TMVector& ACentre, TDigitisationQuality AQuality) {
     FaceMeasure M{ACentre};
     TPolygonList List;
-    S.Surface().Polygons(List, sdoHigh);
+    S.Surface().Polygons(List, AQuality);
     for (int I = 0; I < List.Count(); ++I) {
       const TPolygon* P = List.GetPolygon(I);
       std::vector<TMVector> C;
@@ -290,7 +290,9 @@ protected:
     }
     // Every face of the network is patched one way or the other.
     ASSERT_EQ(AFaces, Patches + static_cast<int>(MeshPatches.size()));
-    const FaceMeasure Drawing = Drawn(S, ACentre);
+    // Patches that are no surface are exported as their medium tessellation, which the drawing
+    // takes at medium quality (at high quality an n-sided patch of a new surface is finer).
+    const FaceMeasure Drawing = Drawn(S, ACentre, Patches == 0 ? sdoMedium : sdoHigh);
     ASSERT_GT(Drawing.Volume, 0);
 
     // The exporters sample surface patches at their own densities, down to 4 intervals a side for

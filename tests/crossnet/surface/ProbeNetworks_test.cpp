@@ -563,9 +563,9 @@ std::vector<TCNPatchFace*> LeafPieces(ProbeNetwork& N) {
 }
 
 // The open edges of one piece's welded tessellation, as segments.
-std::vector<std::pair<TMVector, TMVector>> OpenSegments(TCNPatchFace& APiece) {
+std::vector<std::pair<TMVector, TMVector>> OpenSegments(TCNPatchFace& APiece, TDigitisationQuality AQuality = sdoMedium) {
   TPolygonList List;
-  APiece.TCNPatchFace::Polygons(List, sdoMedium);
+  APiece.TCNPatchFace::Polygons(List, AQuality);
   const WeldedMesh Mesh(Triangles(List), 1e-12);
   std::vector<std::pair<TMVector, TMVector>> Result;
   for (const auto& [E, Uses] : Mesh.EdgeUses)
@@ -624,10 +624,10 @@ std::vector<SampledCurve> SharedCurves(ProbeNetwork& N) {
 // The widest gap between neighbouring tessellations: for every curve two pieces border (a network
 // curve piece or a cut inside a face), the distance from each border point one piece has on the
 // curve to the other piece's border.
-double WidestSeamGap(ProbeNetwork& N, const std::vector<SampledCurve>& ACurves) {
+double WidestSeamGap(ProbeNetwork& N, const std::vector<SampledCurve>& ACurves, TDigitisationQuality AQuality = sdoMedium) {
   std::vector<TCNPatchFace*> Pieces = LeafPieces(N);
   std::vector<std::vector<std::pair<TMVector, TMVector>>> Borders;
-  for (TCNPatchFace* P : Pieces) Borders.push_back(OpenSegments(*P));
+  for (TCNPatchFace* P : Pieces) Borders.push_back(OpenSegments(*P, AQuality));
   double Worst = 0;
   for (const SampledCurve& C : ACurves) {
     // Each piece's border points on the curve.
@@ -677,7 +677,37 @@ struct JoinFigures {
   double OtherJump = 0; // across curves beside a triangle or a split face, and across cuts
   double Gap = 0;
   int Compared = 0;     // border points whose normal was compared with a neighbour's
+  double VertexMisfit = 0; // see LargestVertexMisfit
 };
+
+// The largest angle (degrees) between the tangent planes two faces must take where a curve they
+// share ends: on each side, the plane of the curve's tangent and the tangent of the next curve
+// round the face, from the curves alone. No surface through the curves can join smoothly at a
+// vertex where these differ; it can only keep the crease from growing along the curve.
+double LargestVertexMisfit(ProbeNetwork& N) {
+  double Worst = 0;
+  auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
+  for (TEdge* E : N.Surface->Manifold().Edges()) {
+    if (dynamic_cast<TCNEdge*>(E) == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2())) continue;
+    for (TVertex* V : {E->Fin1()->Vertex(), E->Fin2()->Vertex()}) {
+      // The tangent, leaving V, of the other curve of a face that ends at V.
+      auto Beside = [&](TFace* AFace) {
+        for (TFin* F : AFace->Fins()) {
+          TEdge* G = F->Edge();
+          if (G == nullptr || G == E || (G->Fin1()->Vertex() != V && G->Fin2()->Vertex() != V)) continue;
+          if (PLen(PSub(G->Fin1()->Vertex()->Position(), G->Fin2()->Vertex()->Position())) == 0) continue;
+          return G->GetFin(V)->Tangent();
+        }
+        return TMVector{};
+      };
+      const TMVector Along = E->GetFin(V)->Tangent();
+      const TMVector NA = PCross(Along, Beside(E->Fin1()->Face())), NB = PCross(Along, Beside(E->Fin2()->Face()));
+      if (PLen(NA) == 0 || PLen(NB) == 0) continue;
+      Worst = std::max(Worst, std::acos(std::min(1.0, std::fabs(PDot(NA, NB)) / (PLen(NA) * PLen(NB)))) * 180 / ProbePi);
+    }
+  }
+  return Worst;
+}
 
 // A point of a piece's border and the piece's unit normal there.
 struct BorderSample {
@@ -856,6 +886,7 @@ JoinFigures MeasureJoins(ProbeNetwork& N) {
     Jump = std::max(Jump, Worst);
   }
   Result.Gap = WidestSeamGap(N, Curves);
+  Result.VertexMisfit = LargestVertexMisfit(N);
   return Result;
 }
 
@@ -880,13 +911,59 @@ TEST(ProbeNetworksTest, NewSurfacesJoinSmoothlyWithTheDefaultSettings) {
   }
 }
 
+// An n-sided patch is tessellated at the density asked for, as the surfaces beside it are: it
+// was made at the medium density whatever was asked, so that a coarse view drew it as finely as
+// a medium one, the hydrostatics' fine meshes took it coarser than its neighbours, and each side
+// of a seam missed half of the other's samples (gaps of the curves' sag between them). The
+// diagonal's triangles with the Gregory n-patch beside quads made Coons-Gregory patches.
+TEST(ProbeNetworksTest, NSidedPatchesFollowTheDensityAskedFor) {
+  ProbeNetwork N;
+  MakeProbe(N, "diagonal");
+  N.Options(sptGregoryNPatch);
+  ExpectEveryFacePatched(N, "diagonal");
+  const std::vector<SampledCurve> Curves = SharedCurves(N);
+  std::vector<TCNPatchFace*> NSided;
+  for (TCNPatchFace* P : LeafPieces(N))
+    if (P->NPatch() != nullptr) NSided.push_back(P);
+  ASSERT_EQ(2u, NSided.size());
+  std::vector<size_t> Points;
+  for (TDigitisationQuality Quality : {sdoLow, sdoMedium, sdoHigh}) {
+    // The points of the n-sided patches' tessellations.
+    size_t Count = 0;
+    for (TCNPatchFace* P : NSided) {
+      TPolygonList List;
+      P->Polygons(List, Quality);
+      Count += WeldedMesh(Triangles(List), 1e-12).Points.size();
+    }
+    Points.push_back(Count);
+    EXPECT_LE(WidestSeamGap(N, Curves, Quality), 1e-9) << "quality " << int(Quality);
+  }
+  // Each side twice as finely sampled as at the quality below: near four times the points.
+  EXPECT_GT(Points[1], 3 * Points[0]) << Points[0] << ", " << Points[1];
+  EXPECT_GT(Points[2], 3 * Points[1]) << Points[1] << ", " << Points[2];
+  // A surface stored without smooth joins keeps the medium density it was drawn and measured at.
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+  O.SmoothSplitFaces = false;
+  N.Surface->SetSurfaceType(O);
+  ExpectEveryFacePatched(N, "diagonal, stored");
+  size_t Stored = 0;
+  for (TCNPatchFace* P : LeafPieces(N))
+    if (P->NPatch() != nullptr) {
+      TPolygonList List;
+      P->Polygons(List, sdoHigh);
+      Stored += WeldedMesh(Triangles(List), 1e-12).Points.size();
+    }
+  EXPECT_EQ(Points[1], Stored);
+}
+
 // Every patch type on every probe network, the two spheres included, measured on each piece's own
 // tessellation (the n-sided patches are no surfaces: their meshes are measured). The figures are
 // printed; the types whose patches run along the curves and sample them evenly meet their
 // neighbours point for point (the n-sided patches once sampled a side at other points than the
 // patch beside it, 3.4e-4 apart on the diagonal, 8e-5 on the corner cut), and the types made
-// tangent-continuous are held to smooth joins on the open networks. The four-sided sphere creases
-// for every type. One test per network, so that the test binary's shards share the networks out.
+// tangent-continuous are held to smooth joins on the open networks, and on the spheres (whose
+// curves meet at no one tangent plane) to the crease their vertices force. One test per network,
+// so that the test binary's shards share the networks out.
 class EveryPatchTypeOnTheProbeNetworks : public ::testing::TestWithParam<const char*> {};
 
 // Whether a type's tessellations are held to meet their neighbours' point for point.
@@ -926,11 +1003,25 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
     ExpectEveryFacePatched(N, What);
     const JoinFigures F = MeasureJoins(N);
     std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees (" << F.Compared
-              << " points), gap " << F.Gap << std::endl;
+              << " points), gap " << F.Gap << ", vertex misfit " << F.VertexMisfit << std::endl;
     if (Interpolating(Type)) EXPECT_GT(F.Compared, 0) << What << ": no two pieces were compared";
     if (MeetsPointForPoint(Type)) EXPECT_LE(F.Gap, 1e-9) << What;
     const auto [QuadLimit, OtherLimit] = JumpLimits(Type, Name);
-    if (QuadLimit < 0 || std::string(Name).find("sphere") != std::string::npos) continue;
+    if (QuadLimit < 0) continue;
+    if (std::string(Name).find("sphere") != std::string::npos) {
+      // The spheres' arcs are cubic splines through points of a circle, whose ends turn 3.4
+      // degrees in from the sphere: their tangents at a vertex span no one plane, and the faces
+      // on either side of a curve must meet there at the angle of the planes their curves span.
+      // The crease is held to that: it once grew along the curves of the four-sided sphere to
+      // 42.6 degrees (47 with the default type), the directions across each curve blended as
+      // straight lines in space between its ends while the curve turned 70 degrees.
+      // The bicubic blend's quads (the default type's on the four-sided sphere) take one twist
+      // per corner for both sides, and keep about twice that crease.
+      EXPECT_GT(F.VertexMisfit, 5) << What;
+      const bool Bicubic = Type == sptCubicCoonsBezier && std::string(Name) == "four-sided sphere";
+      EXPECT_LE(std::max(F.QuadJump, F.OtherJump), Bicubic ? 2 * F.VertexMisfit : F.VertexMisfit + 0.6) << What;
+      continue;
+    }
     EXPECT_LE(F.QuadJump, QuadLimit) << What;
     EXPECT_LE(F.OtherJump, OtherLimit) << What;
   }
@@ -949,15 +1040,16 @@ INSTANTIATE_TEST_SUITE_P(ProbeNetworksTest, EveryPatchTypeOnTheProbeNetworks, ::
 namespace {
 
 // The points of every patch on a 5 x 5 grid of its parameters, summed in patch order (any change
-// in a patch changes the sum in its last bits).
-double PatchSum(ProbeNetwork& N) {
+// in a patch changes the sum in its last bits); or their distances from the origin, for a network
+// whose points cancel.
+double PatchSum(ProbeNetwork& N, bool ARadii = false) {
   double Sum = 0;
   for (int I = 0; I < N.Surface->Patches().Count(); ++I) {
     TSurface* S = N.Surface->Patches().GetSurface(I);
     for (int A = 0; A <= 4; ++A)
       for (int B = 0; B <= 4; ++B) {
         const TMVector P = S->Fuv(S->MinU() + (S->MaxU() - S->MinU()) * A / 4, S->MinV() + (S->MaxV() - S->MinV()) * B / 4);
-        Sum += P.X + 2 * P.Y + 3 * P.Z;
+        Sum += ARadii ? PLen(P) : P.X + 2 * P.Y + 3 * P.Z;
       }
   }
   return Sum;
@@ -977,9 +1069,10 @@ TEST(ProbeNetworksTest, AStoredSurfaceRegeneratesAsItWasMade) {
   struct Case {
     const char* Name;
     double Sum;
+    bool Radii = false;
   };
   for (const Case& C : {Case{"diagonal", 0x1.715c4659fa47dp+8}, Case{"corner cut", 0x1.1569325bfebd3p+9},
-                        Case{"dome hexagon", 0x1.81f9626edb105p+5}}) {
+                        Case{"dome hexagon", 0x1.81f9626edb105p+5}, Case{"four-sided sphere", 0x1.20e917ec3241ep+7, true}}) {
     ProbeNetwork N;
     MakeProbe(N, C.Name);
     EXPECT_EQ(Stored + ",True", SurfaceGenerationOptionsToString(N.Surface->SurfaceType())) << C.Name;
@@ -987,7 +1080,7 @@ TEST(ProbeNetworksTest, AStoredSurfaceRegeneratesAsItWasMade) {
     ExpectEveryFacePatched(N, C.Name);
     for (int I = 0; I < N.Surface->Patches().Count(); ++I)
       EXPECT_NE(nullptr, dynamic_cast<TBSplineSurface*>(N.Surface->Patches().GetSurface(I))) << C.Name;
-    const double Sum = PatchSum(N);
+    const double Sum = PatchSum(N, C.Radii);
     EXPECT_EQ(C.Sum, Sum) << C.Name << std::hexfloat << ": " << Sum;
   }
 }
