@@ -76,6 +76,13 @@ time_limit() {
   echo "${s:-1}"
 }
 
+# An input that was slow only under load: kept in findings/<target>/loaded/, named in the log.
+set_aside_loaded() { # <target> <input> <ms alone>
+  mkdir -p "build/fuzz/findings/$1/loaded"
+  mv "$2" "build/fuzz/findings/$1/loaded/"
+  echo "loaded slow input replays alone in $3 ms" >>"build/fuzz/logs/$1.log"
+}
+
 # One target: fuzzes for the given time; libFuzzer's output goes to build/fuzz/logs/<target>.log.
 # libFuzzer stops at its first finding. A timeout can come from a machine busy with other work:
 # it is replayed alone, and one that then ends within the target's time limit is set aside in
@@ -101,9 +108,15 @@ fuzz_one() {
     [ -n "$t" ] || break
     ms="$(replay_ms "$name" "$t" || true)"
     [ -n "$ms" ] && [ "$ms" -lt $((limit * 1000)) ] || break
-    mkdir -p "$findings/loaded"
-    mv "$t" "$findings/loaded/"
-    echo "loaded timeout replays alone in ${ms} ms" >>"$log"
+    set_aside_loaded "$name" "$t" "$ms"
+  done
+  # libFuzzer reports an input that outlasts the limit as a slow unit and goes on; a busy machine
+  # makes those too, so each is replayed alone as a timeout is.
+  for t in "$findings"/slow-unit-*; do
+    [ -f "$t" ] || continue
+    ms="$(replay_ms "$name" "$t" || true)"
+    [ -n "$ms" ] && [ "$ms" -lt $((limit * 1000)) ] || continue
+    set_aside_loaded "$name" "$t" "$ms"
   done
 }
 
@@ -141,14 +154,14 @@ for name in "${targets[@]}"; do
   findings="build/fuzz/findings/$name"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ s += $1 } END { print s + 0 }')"
   slowest="$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$log" | sort -n | tail -1)"
-  loaded="$(sed -n 's/^loaded timeout replays alone in \([0-9]*\) ms$/\1ms/p' "$log" | tr '\n' ' ')"
+  loaded="$(sed -n 's/^loaded slow input replays alone in \([0-9]*\) ms$/\1ms/p' "$log" | tr '\n' ' ')"
   if ls "$findings"/*-* >/dev/null 2>&1; then
     result="FINDINGS in $findings"
     failed=1
   else
     result="clean"
   fi
-  [ -n "$loaded" ] && result="$result (timeouts under load that replay alone in ${loaded% })"
+  [ -n "$loaded" ] && result="$result (slow under load, alone in ${loaded% })"
   # A target that never ran an input (its program missing or failing to start) is not clean.
   if [ "$runs" -eq 0 ] && ! ls "$findings"/*-* >/dev/null 2>&1; then
     result="NOT RUN, see $log"
