@@ -132,6 +132,15 @@ TMaxMin DrawnBox(TCNMonohullInitialSizing& ANode) {
   return Box;
 }
 
+// Ribbon ▸ Hull Generation ▸ Initial Sizing, clicked as a user does; the sizing it makes.
+TGeoCNMonohullInitialSizing* SizingFromTheRibbon(TMainForm& AMain, TGeometryList& ADoc) {
+  ClickRibbonPage(AMain, "Hull Generation");
+  AMain.Actions()->UpdateActions();
+  ClickRibbonAction(AMain, "CreateCNInitialSizing");
+  QTest::qWait(300);
+  return dynamic_cast<TGeoCNMonohullInitialSizing*>(ADoc.GetObjectByName("CNMonohullInitialSizing1"));
+}
+
 TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_initial_sizing_journey");
@@ -143,11 +152,7 @@ TEST(InitialSizingJourney, MadeFromTheRibbonSizedInItsPanelLoftedAndSaved) {
   ASSERT_EQ(Doc.Count(), 0);
 
   // 1. Ribbon ▸ Hull Generation ▸ Initial Sizing: generated at the outline level and selected.
-  ClickRibbonPage(Main, "Hull Generation");
-  Main.Actions()->UpdateActions();
-  ClickRibbonAction(Main, "CreateCNInitialSizing");
-  QTest::qWait(300);
-  auto* Entity = dynamic_cast<TGeoCNMonohullInitialSizing*>(Doc.GetObjectByName("CNMonohullInitialSizing1"));
+  auto* Entity = SizingFromTheRibbon(Main, Doc);
   ASSERT_NE(Entity, nullptr);
   EXPECT_EQ(Entity->Sizing().Options().Output(), soOutlineGeometry);
   // Zoomed to: both ends of the hull lie inside the view.
@@ -287,11 +292,7 @@ TEST(InitialSizingJourney, AnotherLevelIsShownWhole) {
   TViewform* Form = StartShell(Main, {}, QSize(1260, 1000));
   ASSERT_NE(Form, nullptr);
   TGeometryList& Doc = Form->Document();
-  ClickRibbonPage(Main, "Hull Generation");
-  Main.Actions()->UpdateActions();
-  ClickRibbonAction(Main, "CreateCNInitialSizing");
-  QTest::qWait(300);
-  auto* Entity = dynamic_cast<TGeoCNMonohullInitialSizing*>(Doc.GetObjectByName("CNMonohullInitialSizing1"));
+  auto* Entity = SizingFromTheRibbon(Main, Doc);
   ASSERT_NE(Entity, nullptr);
   TCNMonohullInitialSizing& Node = Entity->Sizing();
   TOpenGLView& View = Form->View();
