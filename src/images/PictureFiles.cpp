@@ -381,6 +381,11 @@ TBitmap ReadIco(std::span<const uint8_t> AData) {
   const int64_t H = Dib.Height / 2;
   if (H < 1)
     Fail("ICO", "The picture has no pixels");
+  // A run-length image can claim any size in a few bytes; an icon is never larger than its
+  // directory can say, as when it is written.
+  if (Dib.Width > 256 || H > 256)
+    Fail("ICO", "An icon is at most 256 x 256 pixels, the picture is " + std::to_string(Dib.Width) + " x " +
+                    std::to_string(H));
   TBitmap Picture = ReadDibPixels(Image, Dib, H, Dib.End, "ICO");
   if (Picture.PixelFormat() != TPixelFormat::pf24bit)
     Picture.SetPixelFormat(TPixelFormat::pf24bit);

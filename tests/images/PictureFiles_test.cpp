@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -395,6 +396,13 @@ TEST(PictureFiles, IconsKeepTheBottomLeftColourTransparent) {
   const TBitmap Read = ReadIco(Icon);
   ExpectSamePixels(Read, Picture);
   EXPECT_NE(MessageOf([&] { WriteIco(TBitmap(300, 10)); }).find("at most 256 x 256"), std::string::npos);
+  // Read back likewise: an image claiming 65512 pixels a row (a run-length one needs a few bytes
+  // for that) is refused before millions of pixels are made.
+  std::vector<uint8_t> Wide = Icon;
+  const uint32_t Width = 65512;
+  std::memcpy(Wide.data() + 6 + 16 + 4, &Width, 4);
+  const std::string Message = MessageOf([&] { ReadIco(Wide); });
+  EXPECT_NE(Message.find("at most 256 x 256 pixels, the picture is 65512 x 5"), std::string::npos) << Message;
 }
 
 TEST(PictureFiles, FilesByTheirExtension) {
