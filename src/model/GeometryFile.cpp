@@ -364,7 +364,11 @@ void TGeometryList::ReadDataFromFile(std::istream& F) {
         return;
       }
       const std::string Tag = Text.substr(1, Text.size() - 2);
-      TGeometryClass Class = GeometryClasses().GetClassByName(Tag);
+      // Blanks and control characters inside the brackets are no part of the tag, as the keeper
+      // of unknown blocks and the search for the members they carry take it: looked up with them,
+      // "[TClosedGroup ]" was kept as an unknown group block, which took the "[End Group]" its
+      // enclosing group wrote after it for its own, and the file read back nested differently.
+      TGeometryClass Class = GeometryClasses().GetClassByName(Trim(Tag));
       std::unique_ptr<TGeometry> Entity = Class != nullptr ? Class->Create() : nullptr;
       if (!Entity) Entity = std::make_unique<TGeoUnknown>();
       auto* Unknown = dynamic_cast<TGeoUnknown*>(Entity.get());

@@ -370,6 +370,32 @@ TEST_F(GroupsTest, GroupsNestedTooDeepAreRefusedNamingTheLine) {
   EXPECT_EQ(SaveText(), Deep);
 }
 
+// A tag with blanks or control characters inside its brackets names its class as the bare tag
+// does. The keeper of unknown blocks took such a "TClosedGroup" tag for a group carrying members
+// up to an "[End Group]": in a group whose file ended before its own "[End Group]", it kept the
+// one written after it on the first save, and the second save wrote one more (a fuzz finding).
+TEST_F(GroupsTest, AGroupTagWithBlanksInsideItsBracketsIsAGroupAndSavesBackTheSame) {
+  const std::string Member = "[TPolyline]\r\nNumPoints=2\r\n  0.000000   0.000000   0.000000\r\n"
+                             "  1.000000   0.000000   0.000000\r\nName=M\r\n\r\n";
+  const std::vector<std::string> Tags{"[TClosedGroup ]", "[\tTClosedGroup]", std::string("[TClosedGroup\0]", 15)};
+  for (const std::string& Tag : Tags) {
+    LoadText("[TClosedGroup]\r\nName=Outer\r\nNumParameters=0\r\n\r\n" + Tag +
+             "\r\nName=Inner\r\nNumParameters=0\r\n\r\n" + Member);
+    const std::string Once = SaveText();
+    LoadText(Once);
+    EXPECT_EQ(SaveText(), Once) << Tag;
+    EXPECT_EQ(Once, "[TClosedGroup]\r\nName=Outer\r\nNumParameters=0\r\n\r\n"
+                    "[TClosedGroup]\r\nName=Inner\r\nNumParameters=0\r\n\r\n" + Member + "[End Group]\r\n\r\n"
+                    "[End Group]\r\n\r\n");
+    auto* Outer = dynamic_cast<TGeoClosedGroup*>(Doc.GetObjectByName("Outer"));
+    ASSERT_NE(Outer, nullptr);
+    ASSERT_EQ(Outer->Count(), 1);
+    auto* Inner = dynamic_cast<TGeoClosedGroup*>(Outer->GetObjects(0));
+    ASSERT_NE(Inner, nullptr) << Tag;
+    EXPECT_EQ(Inner->GetObjects(0)->GetName(), "M");
+  }
+}
+
 TEST_F(GroupsTest, OpenGroupCommandsCollectTheirMembers) {
   AddLine("A", 0)->SetSelected(true);
   AddLine("B", 1);
