@@ -53,8 +53,9 @@ inline bool EnterFileName(QWidget& ADialog, const std::string& APath, TNameEntry
       Completion != nullptr && Completion->popup() != nullptr && Completion->popup()->isVisible())
     QTest::keyClick(Completion->popup(), Qt::Key_Escape);
   // The dialog may have moved into the path's folder meanwhile and kept the name alone; on a
-  // busy machine the box can show the name before the dialog names its new folder, so the two
-  // are given a moment to agree.
+  // busy machine the box can show the name before the dialog names its new folder (its file list
+  // is read by a thread of its own: more than 3 s under a load of twenty), so the two are given
+  // up to ten seconds to agree.
   const auto Entered = [&] {
     QString Text = Edit->text();
     if (auto* Files = qobject_cast<QFileDialog*>(&ADialog); Files != nullptr && QDir::isRelativePath(Text) &&
@@ -62,7 +63,7 @@ inline bool EnterFileName(QWidget& ADialog, const std::string& APath, TNameEntry
       Text = Files->directory().filePath(Text);
     return QDir::cleanPath(Text);
   };
-  if (!QTest::qWaitFor([&] { return Entered() == QDir::cleanPath(Path); }, 3000)) {
+  if (!QTest::qWaitFor([&] { return Entered() == QDir::cleanPath(Path); }, 10000)) {
     ADD_FAILURE() << "the name box of " << ADialog.windowTitle().toStdString() << " holds \""
                   << Edit->text().toStdString() << "\", not \"" << APath << "\"";
     return false;
