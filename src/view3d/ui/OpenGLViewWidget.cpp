@@ -29,6 +29,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "foundation/Console.h"
@@ -111,6 +112,8 @@ TMouseButton ViewButton(Qt::MouseButton Button, bool& Known) {
 constexpr int FlyInterval = 25; // milliseconds
 // A selection hint stays until the mouse leaves its rectangle.
 constexpr int HintShowTime = 24 * 60 * 60 * 1000;
+// The width of a printed line: the narrow pen of a drawing office.
+constexpr double PrintedLineWidthMM = 0.35;
 
 } // namespace
 
@@ -523,8 +526,21 @@ void TOpenGLViewWidget::Print(const std::string& Title) {
   try {
     QPainter* Page = P.Canvas();
     if (!Page) throw Exception("TOpenGLView.Print - The printer did not begin the document");
-    const std::unique_ptr<TCanvasInterface> Pipeline = CanvasInterface(*Page, P.PageWidthPixels(), P.PageHeightPixels());
-    if (OnRedraw) OnRedraw(*this, *Pipeline);
+    // The drawing fills the page inside its margins (the whole page when they leave no room), with
+    // lines 0.35 mm wide: the printer's one-pixel hairline all but vanishes on paper and in the preview.
+    TRect Area = P.MarginRectPixels();
+    if (Area.Width() <= 0 || Area.Height() <= 0) Area = P.PageRectPixels();
+    const double PixelsPerMM = P.PageWidthMM() > 0 ? double(P.PageWidthPixels()) / P.PageWidthMM() : 0;
+    Page->save();
+    Page->translate(Area.Left, Area.Top);
+    QPen Pen = Page->pen();
+    Pen.setWidth(std::max(1, int(std::lround(PrintedLineWidthMM * PixelsPerMM))));
+    Page->setPen(Pen);
+    {
+      const std::unique_ptr<TCanvasInterface> Pipeline = CanvasInterface(*Page, Area.Width(), Area.Height());
+      if (OnRedraw) OnRedraw(*this, *Pipeline);
+    }
+    Page->restore();
   } catch (...) {
     P.EndDocument();
     throw;

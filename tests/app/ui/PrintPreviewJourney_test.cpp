@@ -1,7 +1,8 @@
 // A user opens the documentation's three stations, looks at them from the side with Alt+B and
 // chooses File ▸ Print Preview...: the preview window shows the page the view prints. Its pixels
-// are read from the window: three upright strokes, evenly spaced and two fifths as tall as they
-// are apart (the stations stand 5 apart and 2 high), then the window is closed with Escape.
+// are read from the window: three upright strokes inside the dotted frame of the page's margins,
+// centred there, evenly spaced, two fifths as tall as they are apart (the stations stand 5 apart
+// and 2 high) and dark enough to see; then the window is closed with Escape.
 #include "app/ui/MainForm.h"
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
@@ -23,6 +24,7 @@ namespace print_preview_journey {
 // A run of neighbouring pixel columns that hold ink, and the rows the ink spans.
 struct TStroke {
   int Left = 0, Right = 0, Top = 1 << 30, Bottom = -1;
+  int Darkest = 255; // the grey of its darkest pixel
   double Centre() const { return (Left + Right) / 2.0; }
 };
 
@@ -39,11 +41,12 @@ std::vector<TStroke> InkStrokes(const QImage& AImage, const QRect& ASheet, const
   std::vector<TStroke> Strokes;
   bool InStroke = false;
   for (int X = Inside.left(); X <= Inside.right(); ++X) {
-    int Top = 1 << 30, Bottom = -1;
+    int Top = 1 << 30, Bottom = -1, Darkest = 255;
     for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y)
       if (qGray(AImage.pixel(X, Y)) < 250 && !Frame(X, Y)) {
         Top = std::min(Top, Y);
         Bottom = std::max(Bottom, Y);
+        Darkest = std::min(Darkest, qGray(AImage.pixel(X, Y)));
       }
     if (Bottom < 0) {
       InStroke = false;
@@ -55,6 +58,7 @@ std::vector<TStroke> InkStrokes(const QImage& AImage, const QRect& ASheet, const
     S.Right = X;
     S.Top = std::min(S.Top, Top);
     S.Bottom = std::max(S.Bottom, Bottom);
+    S.Darkest = std::min(S.Darkest, Darkest);
   }
   return Strokes;
 }
@@ -109,16 +113,23 @@ TEST(PrintPreviewJourney, TheFileMenuPreviewsThePrintedPageOfTheView) {
   EXPECT_EQ(Seen.Pages, 1);
   ASSERT_FALSE(Seen.Image.isNull());
   SaveScreen(Seen.Image, "print_preview_page");
-  // The sheet holds the three stations seen from the side, drawn over the page as the view prints
-  // it: upright strokes 5 apart and 2 high.
+  // The sheet holds the three stations seen from the side, drawn inside the page's margins as the
+  // view prints it: upright strokes 5 apart and 2 high, dark enough to be seen.
   const std::vector<TStroke> Strokes = InkStrokes(Seen.Image, Seen.Sheet, Seen.Margins);
   ASSERT_EQ(Strokes.size(), 3u) << "the page shows the three stations";
   const double Gap1 = Strokes[1].Centre() - Strokes[0].Centre(), Gap2 = Strokes[2].Centre() - Strokes[1].Centre();
-  EXPECT_GT(Gap1 + Gap2, 0.5 * Seen.Sheet.width()) << "the drawing fills the page";
+  EXPECT_GT(Strokes[0].Left, Seen.Margins.left() + 1) << "inside the left margin";
+  EXPECT_LT(Strokes[2].Right, Seen.Margins.right() - 1) << "inside the right margin";
+  EXPECT_GT(Gap1 + Gap2, 0.5 * Seen.Margins.width()) << "the drawing fills the space inside the margins";
+  EXPECT_NEAR((Strokes[0].Centre() + Strokes[2].Centre()) / 2, Seen.Margins.center().x(), 2 + 0.03 * Gap1)
+      << "centred between the margins";
   EXPECT_NEAR(Gap1, Gap2, 2 + 0.03 * Gap1);
   for (const TStroke& S : Strokes) {
+    EXPECT_GT(S.Top, Seen.Margins.top() + 1);
+    EXPECT_LT(S.Bottom, Seen.Margins.bottom() - 1);
     EXPECT_LE(S.Right - S.Left, 0.1 * Gap1) << "a station stands upright";
     EXPECT_NEAR(S.Bottom - S.Top, 0.4 * (Gap1 + Gap2) / 2, 2 + 0.05 * Gap1) << "a station is 2 high";
+    EXPECT_LT(S.Darkest, 160) << "a line the eye sees on the preview's page";
   }
 }
 

@@ -136,11 +136,13 @@ public:
   std::unique_ptr<QPainter> Painter;
   std::string JobTitle;
   int Documents = 0;
+  int WidthMM = 200, HeightMM = 150;
+  TRect Margins{0, 0, 400, 300};
 
   int32_t PageWidthPixels() const override { return Page.width(); }
   int32_t PageHeightPixels() const override { return Page.height(); }
-  int32_t PageWidthMM() const override { return 200; }
-  int32_t PageHeightMM() const override { return 150; }
+  int32_t PageWidthMM() const override { return WidthMM; }
+  int32_t PageHeightMM() const override { return HeightMM; }
   int32_t NonPrintXPixels() const override { return 0; }
   int32_t NonPrintYPixels() const override { return 0; }
   int32_t PageNumber() const override { return Painter ? 1 : 0; }
@@ -148,8 +150,8 @@ public:
   std::string Title() const override { return JobTitle; }
   QPainter* Canvas() override { return Painter.get(); }
   TRect PageRectPixels() const override { return {0, 0, Page.width(), Page.height()}; }
-  TRect PageRectMM() const override { return {0, 0, 200, 150}; }
-  TRect MarginRectPixels() const override { return PageRectPixels(); }
+  TRect PageRectMM() const override { return {0, 0, WidthMM, HeightMM}; }
+  TRect MarginRectPixels() const override { return Margins; }
   TRect MarginMM() const override { return {}; }
   void SetTitle(const std::string& Title) override { JobTitle = Title; }
   void BeginDocument(const std::string& Title) override {
@@ -208,6 +210,40 @@ TEST(ViewPrinting, PrintTitlesAndAPageWithoutASceneIsEmpty) {
   EXPECT_EQ(S.Printer.Documents, 3);
   EXPECT_EQ(S.Printer.JobTitle, "running");
   S.Printer.EndDocument();
+}
+
+// The drawing fills the page inside its margins, centred there, with lines 0.35 mm wide whatever
+// the printer's resolution: a page 40 mm wide of 400 pixels draws them 4 pixels wide.
+TEST(ViewPrinting, ThePageIsDrawnInsideItsMarginsWithAVisiblePen) {
+  TPrintedView S;
+  S.DrawScene();
+  S.Printer.WidthMM = 40;
+  S.Printer.HeightMM = 30;
+  S.Printer.Margins = {80, 60, 360, 270};
+  S.View.Print("Margins");
+  auto InkOf = [](const QImage& APage) {
+    QRect Ink;
+    for (int Y = 0; Y < APage.height(); ++Y)
+      for (int X = 0; X < APage.width(); ++X)
+        if (APage.pixelColor(X, Y) != PrintWhite) Ink |= QRect(X, Y, 1, 1);
+    return Ink;
+  };
+  const QRect Ink = InkOf(S.Printer.Page);
+  ASSERT_FALSE(Ink.isEmpty());
+  EXPECT_TRUE(QRect(80, 60, 280, 210).contains(Ink)) << Ink.x() << "," << Ink.y() << " " << Ink.width() << "x" << Ink.height();
+  // The line across the scene's middle: centred in the margins, 4 pixels wide.
+  EXPECT_NEAR(Ink.center().x(), 220, 1);
+  EXPECT_NEAR(Ink.center().y(), 165, 2);
+  EXPECT_EQ(PixelsNear(S.Printer.Page, QRect(220, 0, 1, 300), PrintBlack), 4);
+  // Margins that leave no room: the whole page, and the line across its middle.
+  S.Printer.Page = WhitePage(400, 300);
+  S.Printer.Margins = {200, 150, 200, 150};
+  S.View.Print("No room");
+  const QRect Whole = InkOf(S.Printer.Page);
+  ASSERT_FALSE(Whole.isEmpty());
+  EXPECT_GT(Whole.width(), Ink.width()) << "the page is wider than the space inside the margins";
+  EXPECT_NEAR(Whole.center().x(), 200, 1);
+  EXPECT_NEAR(Whole.center().y(), 150, 2);
 }
 
 TEST(ViewPrinting, ThePageShowsTheSceneInBlackWithoutTheEditorsMarks) {
