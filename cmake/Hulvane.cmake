@@ -187,3 +187,19 @@ function(hulvane_test_data NAME)
   file(RELATIVE_PATH _data ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tests/data)
   target_compile_definitions(${NAME} PRIVATE HULVANE_TEST_DATA="${_data}")
 endfunction()
+
+# Puts the help pages (src/app/help) in the folder "help" beside a program, where its help window
+# reads them; a page changed is copied again at the next build of the program.
+#   hulvane_help_pages(<executable target>)
+function(hulvane_help_pages NAME)
+  file(GLOB _pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/help/*.htm)
+  get_target_property(_dir ${NAME} BINARY_DIR)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_help_pages.stamp)
+  add_custom_command(OUTPUT ${_stamp}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}/help
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_pages} ${_dir}/help
+                     COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+                     DEPENDS ${_pages} VERBATIM)
+  add_custom_target(${NAME}_help_pages DEPENDS ${_stamp})
+  add_dependencies(${NAME} ${NAME}_help_pages)
+endfunction()

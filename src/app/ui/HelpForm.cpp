@@ -1,6 +1,7 @@
 #include "app/ui/HelpForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrintDialog>
@@ -30,6 +31,22 @@ const char* const BuiltInHelpPage =
     "<p>The help pages are not installed. They are read from the folder <b>help</b> beside the program, "
     "starting with <b>index.htm</b>.</p>"
     "</body></html>";
+
+std::string HelpTopicPage(int AContext) {
+  // The bulb's dimensions on the WiroHULL panel: a length and a breadth share a topic.
+  static const struct {
+    int Context;
+    const char* Page;
+  } Topics[] = {
+      {1020, "bulb_length_and_tail_beam.htm"}, {1030, "bulb_tail_length_and_beam.htm"},
+      {1040, "bulb_point_height.htm"},         {1050, "bulb_tail_height.htm"},
+      {1060, "bulb_bar_width.htm"},            {1070, "bulb_separation.htm"},
+      {1080, "bulb_soft_nose.htm"},
+  };
+  for (const auto& T : Topics)
+    if (T.Context == AContext) return T.Page;
+  return {};
+}
 
 std::string DefaultHelpPage() { return ProgramFolder() + "help/index.htm"; }
 
@@ -87,6 +104,17 @@ void THelpForm::Home() {
   }
   // Without the help files the window still says where they belong; this is no navigation.
   FBrowser->setHtml(BuiltInHelpPage);
+}
+
+bool THelpForm::ShowTopic(int AContext) {
+  const std::string Page = HelpTopicPage(AContext);
+  const QString File = QFileInfo(QString::fromStdString(FHomePage)).dir().filePath(QString::fromStdString(Page));
+  if (Page.empty() || !QFileInfo(File).isFile()) {
+    Home();
+    return false;
+  }
+  FBrowser->setSource(QUrl::fromLocalFile(File));
+  return true;
 }
 
 THelpForm* GetHelpForm() {

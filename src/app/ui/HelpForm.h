@@ -17,6 +17,9 @@ public:
 
   // Shows the start page (the built-in one when the file is missing).
   void Home();
+  // Shows the page of a panel's help topic, from the start page's folder; a topic without a page
+  // shows the start page. False when the page's file is missing (the start page is shown then).
+  bool ShowTopic(int AContext);
   const std::string& HomePage() const { return FHomePage; }
 
   QTextBrowser* WebBrowser1() const { return FBrowser; }
@@ -36,6 +39,10 @@ private:
 
 // The page shown when the help files are missing.
 extern const char* const BuiltInHelpPage;
+
+// The page of a help topic number, a file name in the help folder; empty for a number that has
+// none.
+std::string HelpTopicPage(int AContext);
 
 // The start page beside the program: its folder, "help/index.htm".
 std::string DefaultHelpPage();

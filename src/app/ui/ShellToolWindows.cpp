@@ -12,6 +12,7 @@
 #include "app/ui/SelectionForm.h"
 #include "app/ui/ToolWindows.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/HelpTopics.h"
 #include "crossnet/entities/ui/ErrorsForm.h"
 #include "crossnet/entities/ui/ParametersForm.h"
 #include "spaces/ui/CompartmentForms.h"
@@ -30,6 +31,13 @@ void RegisterShellToolWindows(TMainForm& AMainForm) {
   SetTextEditorServer([Main]() -> TGeometryServer* { return Main.isNull() ? nullptr : &Main->GeometryServer(); });
   RegisterToolWindow("TextEditorFloatForm", [] { return GetTextEditorFloatForm(); });
   RegisterToolWindow("HelpForm", [] { return GetHelpForm(); });
+  // A panel's "?" button opens the help window on its topic.
+  SetHelpTopicHandler([Main](int AContext) {
+    if (Main.isNull()) return false;
+    Main->ShowToolWindow("HelpForm");
+    GetHelpForm()->ShowTopic(AContext);
+    return true;
+  });
   SetAnalysisFormsApply([Main] {
     if (!Main.isNull()) Main->UpdateSettings();
   });

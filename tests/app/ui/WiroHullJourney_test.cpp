@@ -10,6 +10,7 @@
 // picture.
 #include "app/ui/ConsoleForm.h"
 #include "app/ui/EntityForm.h"
+#include "app/ui/HelpForm.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ParameterGridDriving.h"
@@ -34,7 +35,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QTextBrowser>
 #include <QTreeWidget>
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
@@ -260,6 +266,102 @@ TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
   EXPECT_TRUE(Again->DrawBulb());
   EXPECT_NEAR(Again->Hull().Bulb().BulbLength(), Longer, 1e-3);
   EXPECT_NEAR(SurfaceLength(*Again), Updated, 1e-3) << "the bulb is stored with three decimals";
+}
+
+
+// The hull made as a user makes it: the bow station picked in the Entities tree, the ribbon's
+// WiroHull action, "Add All" in the creator's popup and its create button.
+TGeoWiroHull* HullFromTheRibbon(TMainForm& AMain, TViewform& AForm) {
+  QTreeWidget* Tree = ShowEntitiesTree();
+  if (Tree == nullptr) return nullptr;
+  AForm.Document().SelectNone();
+  QTest::qWait(100);
+  QTreeWidgetItem* Bow = TreeNode(*Tree, "Bow");
+  if (Bow == nullptr) return nullptr;
+  ClickWidget(Tree->viewport(), Tree->visualItemRect(Bow).center());
+  QTest::qWait(150);
+  ClickRibbonPage(AMain, "Hull Generation");
+  AMain.Actions()->UpdateActions();
+  ClickRibbonAction(AMain, "CreateWiroHullAction");
+  QTest::qWait(150);
+  auto* Creator = ShownFrame<TCreateWiroHullFrame>("CreateWiroHullFrame");
+  if (Creator == nullptr) return nullptr;
+  ClickWidget(Creator->AddButton);
+  if (!QTest::qWaitFor([&] { return Creator->AddMenu->isVisible(); }, 2000)) return nullptr;
+  for (QAction* A : Creator->AddMenu->actions())
+    if (A->text().remove('&') == "Add All")
+      QTest::mouseClick(Creator->AddMenu, Qt::LeftButton, {}, Creator->AddMenu->actionGeometry(A).center());
+  QTest::qWait(150);
+  ClickWidget(Creator->CreateButton);
+  QTest::qWait(200);
+  return FindHull(AForm.Document());
+}
+
+// The help buttons of the hull's "Bulb Parameters": each opens the help window on the page of its
+// own dimension, read from the help pages beside the program; Back returns to the page before.
+TEST(WiroHullJourney, TheBulbsHelpButtonsOpenTheirPages) {
+  if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
+  TShellJourney Shell("hulvane_wiro_hull_help_journey");
+  const std::filesystem::path Document = Shell.Folder / "stations.geo";
+  std::ofstream(Document, std::ios::binary) << Section("Bow", 100, 0) + Section("Mid", 50, 10) + Section("Stern", 0, 6);
+  TModalAnswers Answers;
+  TMainForm Main;
+  TViewform* Form = StartShell(Main, Document.string());
+  ASSERT_NE(Form, nullptr);
+  ASSERT_NE(HullFromTheRibbon(Main, *Form), nullptr);
+  auto* Panel = ShownFrame<TWiroHullFrame>("WiroHullFrame");
+  ASSERT_NE(Panel, nullptr) << "the hull's panel is in the Attributes window";
+  TZtGroupBox* BulbGroup = Panel->BulbGroup;
+  if (BulbGroup->State() == gsCollapsed) ClickWidget(BulbGroup, QPoint(BulbGroup->width() / 2, 6));
+  QTest::qWait(100);
+  ASSERT_EQ(BulbGroup->State(), gsExpanded);
+
+  // The page a button opened: its file, its title and the first words of its text.
+  auto Shown = [](THelpForm* AHelp) {
+    QTextBrowser* Browser = AHelp->WebBrowser1();
+    return std::vector<std::string>{QFileInfo(Browser->source().toLocalFile()).fileName().toStdString(),
+                                    Browser->documentTitle().toStdString(), Browser->toPlainText().toStdString()};
+  };
+  struct TCase {
+    const char* Button;
+    const char* Page;
+    const char* Title;
+    const char* Words;
+  };
+  const TCase Cases[] = {
+      {"BulbHelp7", "bulb_bar_width.htm", "Bar Width", "Bar Width is the breadth of the flat of the bulb's keel"},
+      {"BulbHelp1", "bulb_length_and_tail_beam.htm", "BulbLength and TailBeam", "BulbLength is how far the nose stands ahead"},
+      {"BulbHelp3", "bulb_length_and_tail_beam.htm", "BulbLength and TailBeam", "TailBeam is the breadth of the bulb at its tail"},
+      {"BulbHelp9", "bulb_soft_nose.htm", "SoftNose", "SoftNose is the breadth of the nose"},
+  };
+  THelpForm* Help = nullptr;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Button);
+    auto* Button = Panel->findChild<QPushButton*>(C.Button);
+    ASSERT_NE(Button, nullptr);
+    EXPECT_EQ(Button->text().toStdString(), "?");
+    for (QWidget* Up = Panel->parentWidget(); Up != nullptr; Up = Up->parentWidget())
+      if (auto* Scroll = qobject_cast<QScrollArea*>(Up)) Scroll->ensureWidgetVisible(Button);
+    QTest::mouseClick(Button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      Help = HelpFormInstance();
+      return Help != nullptr && Help->isVisible();
+    }, 3000)) << "the help window shows";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(Help)[0] == C.Page; }, 2000)) << Shown(Help)[0];
+    const std::vector<std::string> Page = Shown(Help);
+    EXPECT_EQ(Page[1], C.Title);
+    EXPECT_NE(Page[2].find(C.Words), std::string::npos) << Page[2];
+    EXPECT_EQ(Page[2].find("not installed"), std::string::npos);
+    if (std::string(C.Button) == "BulbHelp7") SaveScreen(Help->grab().toImage(), "wiro_hull_help_bar_width");
+  }
+  EXPECT_EQ(Help->windowTitle().toStdString(), "Help");
+  // Back leads through the pages the buttons opened, in reverse.
+  ASSERT_TRUE(Help->BrowseBackAction()->isEnabled());
+  auto* Bar = Help->findChild<QToolBar*>("ToolBar1");
+  ASSERT_NE(Bar, nullptr);
+  ClickWidget(Bar->widgetForAction(Help->BrowseBackAction()));
+  QTest::qWait(50);
+  EXPECT_EQ(Shown(Help)[0], "bulb_length_and_tail_beam.htm");
 }
 
 } // namespace wiro_hull_journey

@@ -29,6 +29,7 @@
 
 #include "entities/surfaces/ui/ReferencedSurfaceFrames.h"
 #include "entities/surfaces/ui/SurfaceFrameParts.h"
+#include "controls/ui/HelpTopics.h"
 #include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtParameterGrid.h"
 #include "controls/ui/ZtSpin.h"
@@ -505,13 +506,13 @@ struct TBulbRow {
 constexpr TBulbRow BulbRows[9] = {
     {"BulbLength:", "SpBulbLength", 1020, "How far the bulb's nose stands ahead of the stem."},
     {"TailLength:", "SpTailLength", 1030, "How far aft of the stem the bulb fairs into the hull."},
-    {"TailBeam:", "SpTailBeam", 1020, "The bulb's half breadth where it meets the hull."},
-    {"Beam:", "SpBeam", 1030, "The bulb's largest half breadth."},
-    {"Point Height:", "SpPointHeight", 1040, "The height of the bulb's nose."},
-    {"Tail Height:", "SpTailHeight", 1050, "The height of the bulb where it meets the hull."},
-    {"Bar Width:", "SpBarWidth", 1060, "The breadth of the flat bar at the bulb's keel."},
-    {"Separation:", "SpSeparation", 1070, "The distance from the nose to the section of largest breadth."},
-    {"SoftNose:", "SpSoftnose", 1080, "How round the nose is."},
+    {"TailBeam:", "SpTailBeam", 1020, "The bulb's breadth at its tail, where it meets the hull."},
+    {"Beam:", "SpBeam", 1030, "The bulb's breadth forward, at its widest."},
+    {"Point Height:", "SpPointHeight", 1040, "The height of the bulb's widest part forward."},
+    {"Tail Height:", "SpTailHeight", 1050, "The height of the bulb's widest part at its tail."},
+    {"Bar Width:", "SpBarWidth", 1060, "The breadth of the flat of the bulb's keel."},
+    {"Separation:", "SpSeparation", 1070, "How far apart in height the bulb's two widest rows are."},
+    {"SoftNose:", "SpSoftnose", 1080, "The breadth of the nose: how round it is."},
 };
 
 constexpr const char* WiroHullDataset = "Design";
@@ -587,7 +588,8 @@ TWiroHullFrame::TWiroHullFrame(TGeoWiroHull* AEntity, QWidget* AParent) : QWidge
     BulbLayout->addWidget(BulbLabels[I], I + 1, 0);
     BulbLayout->addWidget(Edit, I + 1, 1);
     BulbLayout->addWidget(Help, I + 1, 2);
-    connect(Help, &QPushButton::clicked, this, [Help, Text = R.Help] {
+    connect(Help, &QPushButton::clicked, this, [Help, Topic = R.HelpTopic, Text = R.Help] {
+      if (ShowHelpTopic(Topic)) return;
       QWhatsThis::showText(Help->mapToGlobal(QPoint(Help->width(), Help->height())), Text, Help);
     });
     Edit->OnChange = [this, I](QObject*) {
