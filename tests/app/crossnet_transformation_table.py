@@ -40,7 +40,10 @@ class Body:
     """A parallel middle body of the length inserted at the section's X: the volume grows by the
     section's area times the length, the sections of the run (aft of the section) stay where
     they were and those of the entrance go forward by the length, both with their areas, and the
-    body's sections have the section's area; each within the share asked of the area."""
+    body's sections have the section's area; each within the share asked of the area. A negative
+    length is a body of that length taken out forward of the section: the volume shrinks by the
+    section's area times the length, and the entrance's sections (given forward of the body) go
+    aft by it."""
 
     def __init__(self, section, length, run, entrance, share):
         self.section, self.length, self.run, self.entrance, self.share = section, length, run, entrance, share
@@ -52,11 +55,11 @@ class Body:
         v0, v1 = body(before, draught)[0], body(after, draught)[0]
         print(f"body of {self.length}: volume {v0:.3f} -> {v1:.3f}, added {v1 - v0:.3f} for section area "
               f"{area:.4f} x {self.length} = {area * self.length:.3f}")
-        if abs(v1 - v0 - area * self.length) > self.share * area * self.length:
+        if abs(v1 - v0 - area * self.length) > self.share * area * abs(self.length):
             found.append(f"the body added {v1 - v0:.3f}, not {area * self.length:.3f} (the section area "
                          f"{area:.4f} times {self.length})")
         stations = ([("run", x, x) for x in self.run] + [("entrance", x, x + self.length) for x in self.entrance] +
-                    [("body", self.section + f * self.length, None) for f in (0.25, 0.5, 0.75)])
+                    [("body", self.section + f * self.length, None) for f in (0.25, 0.5, 0.75) if self.length > 0])
         for part, x, moved in stations:
             a0 = area if moved is None else section_area(before, x, draught)
             a1 = section_area(after, x if moved is None else moved, draught)
@@ -199,6 +202,12 @@ ROWS = [
     # The body merged back and taken out again by a new transformation: the ship is as it was.
     ("a body of 10 merged back and removed", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nT = NEW CNHullTransformation\nT.Start(Hull)\nT.RemovePMB", None, 1.0),
+    # The same body taken out of the saved ship (drawn as base.dxf): it takes its section's area
+    # times its length away, and the entrance goes back aft by its length with its sections.
+    ("a body of 10 merged back and taken out by a new transformation", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nT = NEW CNHullTransformation\nT.Start(Hull)\n"
+     "T.RemovePMB", None,
+     Body(45.0, -10.0, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=(60.0, 70.0, 80.0, 90.0), share=BODY_SHARE)),
     ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
      "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),

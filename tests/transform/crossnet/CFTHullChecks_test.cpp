@@ -155,11 +155,13 @@ TEST(CFTHullChecks, KeptChangesPassTheChecks) {
 
 // The transformation measures a hull as the document does: the unchanged hull, and a changed one
 // once merged back (the transformation once digitised the hull more coarsely and found it 0.24 %
-// heavier, so that a displacement met inside it was short once merged back). The hull of form
-// curves, whose curves all meet: the small bulbous ship's flats pass its midship section without
-// meeting it, and there the document cuts two calculation sections fewer than the transformation.
+// heavier, so that a displacement met inside it was short once merged back). The hulls whose curves
+// all meet: the hull of form curves, the closed bulbous ship and that ship with its sections and
+// flats hanging on it outside the hull. The small bulbous ship's flats pass its midship section
+// without meeting it, and there the document cuts two calculation sections fewer than the
+// transformation (1.5 % lighter).
 TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
-  for (CFTDocumentHull Kind : {dhFormCurves}) {
+  for (CFTDocumentHull Kind : {dhFormCurves, dhClosedBulbousShip, dhClosedShipCurvesApart}) {
     CFTHullDocument D(Kind);
     const double Document = D.Hull->GetHydrostatics().Volume;
     TCFTHullTransformation T(D.Doc);
