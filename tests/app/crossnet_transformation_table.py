@@ -40,7 +40,10 @@ class Body:
     """A parallel middle body of the length inserted at the section's X: the volume grows by the
     section's area times the length, the sections of the run (aft of the section) stay where
     they were and those of the entrance go forward by the length, both with their areas, and the
-    body's sections have the section's area; each within the share asked of the area."""
+    body's sections have the section's area; each within the share asked of the area. A negative
+    length is a body of that length taken out forward of the section: the volume shrinks by the
+    section's area times the length, and the entrance's sections (given forward of the body) go
+    aft by it."""
 
     def __init__(self, section, length, run, entrance, share):
         self.section, self.length, self.run, self.entrance, self.share = section, length, run, entrance, share
@@ -52,11 +55,11 @@ class Body:
         v0, v1 = body(before, draught)[0], body(after, draught)[0]
         print(f"body of {self.length}: volume {v0:.3f} -> {v1:.3f}, added {v1 - v0:.3f} for section area "
               f"{area:.4f} x {self.length} = {area * self.length:.3f}")
-        if abs(v1 - v0 - area * self.length) > self.share * area * self.length:
+        if abs(v1 - v0 - area * self.length) > self.share * area * abs(self.length):
             found.append(f"the body added {v1 - v0:.3f}, not {area * self.length:.3f} (the section area "
                          f"{area:.4f} times {self.length})")
         stations = ([("run", x, x) for x in self.run] + [("entrance", x, x + self.length) for x in self.entrance] +
-                    [("body", self.section + f * self.length, None) for f in (0.25, 0.5, 0.75)])
+                    [("body", self.section + f * self.length, None) for f in (0.25, 0.5, 0.75) if self.length > 0])
         for part, x, moved in stations:
             a0 = area if moved is None else section_area(before, x, draught)
             a1 = section_area(after, x if moved is None else moved, draught)
@@ -199,6 +202,12 @@ ROWS = [
     # The body merged back and taken out again by a new transformation: the ship is as it was.
     ("a body of 10 merged back and removed", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nT = NEW CNHullTransformation\nT.Start(Hull)\nT.RemovePMB", None, 1.0),
+    # The same body taken out of the saved ship (drawn as base.dxf): it takes its section's area
+    # times its length away, and the entrance goes back aft by its length with its sections.
+    ("a body of 10 merged back and taken out by a new transformation", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nT = NEW CNHullTransformation\nT.Start(Hull)\n"
+     "T.RemovePMB", None,
+     Body(45.0, -10.0, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=(60.0, 70.0, 80.0, 90.0), share=BODY_SHARE)),
     ("2 % more displacement on the ship with an added body", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
      "T.ChangeHydrostatics(T.Parameter(\"Displacement\") * 1.02)", None, 1.02),
@@ -206,6 +215,20 @@ ROWS = [
     ("a body of 10 merged back and lengthened to 14 by its parameter", "cnship.geo", 2.4,
      "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
      "T.ChangeParameter(\"PMB\", 14)", None, BodyLength(14)),
+    # Its forward end moved 3 forward, or its aft end 2 aft, by their parameters, and the body
+    # lengthened by a new transformation of the saved ship: the flats, tied to the body's aft
+    # section and passing through the point where the body ends forward, are lengthened with the
+    # body and stay on the hull (they once moved whole with the tie, their point at the forward
+    # end left behind).
+    ("a body of 10 merged back, its forward end 3 forward by its parameter", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
+     "T.ChangeParameter(\"PMBF\", T.Parameter(\"PMBF\") + 3)", None, BodyLength(13)),
+    ("a body of 10 merged back, its aft end 2 aft by its parameter", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
+     "T.ChangeParameter(\"PMBA\", T.Parameter(\"PMBA\") - 2)", None, BodyLength(12)),
+    ("a body of 10 merged back and lengthened to 14 by a new transformation", "cnship.geo", 2.4,
+     "T.AddPMB(10)\nT.MergeBack\nObjects.ExportDxf(\"base.dxf\")\nObjects.Save(\"base.geo\")\n"
+     "T = NEW CNHullTransformation\nT.Start(Hull)\nT.ChangeParameter(\"PMB\", 14)", None, BodyLength(14)),
     # The shallow hull's regions cannot move its LCB (their search once stopped on
     # "BSpline.FindSpan"): its ends are changed by Lackenby's rule and the LCB moves 0.5 forward.
     # Its bow face cannot be cut along the hull ("Decomposition Failed"), which makes every run on
@@ -379,17 +402,64 @@ def hanging_faults(moves, before_geo, after_geo, before_dxf, after_dxf):
     return found
 
 
-def tie_faults(before_geo, after_geo):
+# Closer than this to the hull's drawing, a point lies on the hull (the drawing's flat faces
+# stand up to 2e-3 inside the curved hull between their corners).
+ON_HULL = 3e-3
+
+
+def hull_distance(p, all_faces):
+    """The distance of the point from the drawn hull: its nearest face, each cut into triangles."""
+    def segment(a, b):
+        d = [b[k] - a[k] for k in range(3)]
+        dd = sum(v * v for v in d)
+        t = 0 if dd == 0 else max(0, min(1, sum((p[k] - a[k]) * d[k] for k in range(3)) / dd))
+        return sum((p[k] - a[k] - t * d[k]) ** 2 for k in range(3)) ** 0.5
+
+    best = float("inf")
+    for corners in all_faces:
+        if min(max(c[k] for c in corners) - p[k] for k in range(3)) < -best or \
+                min(p[k] - min(c[k] for c in corners) for k in range(3)) < -best:
+            continue
+        for i in range(1, len(corners) - 1):
+            a, b, c = corners[0], corners[i], corners[i + 1]
+            best = min(best, segment(a, b), segment(b, c), segment(c, a))
+            u = [b[k] - a[k] for k in range(3)]
+            v = [c[k] - a[k] for k in range(3)]
+            w = [p[k] - a[k] for k in range(3)]
+            uu, vv = sum(x * x for x in u), sum(x * x for x in v)
+            uv, wu, wv = sum(u[k] * v[k] for k in range(3)), sum(w[k] * u[k] for k in range(3)), \
+                sum(w[k] * v[k] for k in range(3))
+            det = uu * vv - uv * uv
+            if det <= 1e-24 * max(uu * vv, 1e-300):
+                continue
+            s_, t_ = (vv * wu - uv * wv) / det, (uu * wv - uv * wu) / det
+            if s_ >= 0 and t_ >= 0 and s_ + t_ <= 1:
+                best = min(best, sum((w[k] - s_ * u[k] - t_ * v[k]) ** 2 for k in range(3)) ** 0.5)
+    return best
+
+
+def body_ends(doc):
+    """The X of the body's ends: its keel line's (CNPMBCurve) first and last points."""
+    return [x for name, points in doc.items() if name.startswith("CNPMBCurve")
+            for x in (points[0][0][0], points[-1][0][0])]
+
+
+def tie_faults(before_geo, after_geo, before_dxf, after_dxf):
     """The curves hanging on the hull, saved before a change whose function is not known (a
     variation, a body's length by its parameter) and after it: each keeps its points (a curve an
-    earlier body cut stays cut), its ties stay ties, and each of its own points moved within the
-    span of its ties' moves, coordinate by coordinate (a flat tied at one point moves whole with
-    it). After a body merged back and a change of unknown function, the flats once came back as
-    they were before the body, 3 points instead of 8, their forward pieces stretched over the
-    body."""
+    earlier body cut stays cut) and its ties stay ties; each own point that lay on the hull (by its
+    distance from the drawing) lies on it after, one at an end of the body at that end; and each
+    own point moved within the span of the moves of the curve's ties and of its points on the
+    hull, coordinate by coordinate. After a body merged back and a change of unknown function, the
+    flats once came back as they were before the body, 3 points instead of 8, their forward pieces
+    stretched over the body; a flat tied only at the body's aft section once moved whole with that
+    tie when the body was lengthened, its point at the body's forward end left 4 short of it (on
+    the body still, but not at its end)."""
     found = []
     before, hull = curves(before_geo, beads=True)
     after, _ = curves(after_geo, beads=True)
+    hull0, hull1 = faces(before_dxf)[0], faces(after_dxf)[0]
+    ends0, ends1 = body_ends(before), body_ends(after)
     for name, points in before.items():
         if name in hull or not any(tie is not None and tie[0] in hull for _, tie in points):
             continue
@@ -398,7 +468,20 @@ def tie_faults(before_geo, after_geo):
             found.append(f"{name} came back with {len(now)} points ({sum(t is not None for _, t in now)} ties), "
                          f"not {len(points)} ({sum(t is not None for _, t in points)} ties)")
             continue
-        moves = [[q[k] - p[k] for k in range(3)] for (p, t), (q, _) in zip(points, now) if t is not None]
+        gaps = [(hull_distance(p, hull0), hull_distance(q, hull1)) if t is None else (0, 0)
+                for (p, t), (q, _) in zip(points, now)]
+        print(f"  {name}: own points from the hull {[f'{a:.4f} -> {b:.4f}' for a, b in gaps if a or b]}")
+        for ((p, t), (q, _)), (g0, g1) in zip(zip(points, now), gaps):
+            if t is not None:
+                continue
+            if g0 <= ON_HULL < g1:
+                found.append(f"{name}'s point {p} lay on the hull; after the change it is {g1:.4f} off it at {q}")
+            for k, x in enumerate(ends0):
+                if g0 <= ON_HULL and abs(p[0] - x) < 1e-3 and len(ends1) == len(ends0) and abs(q[0] - ends1[k]) > 1e-3:
+                    found.append(f"{name}'s point {p} at the body's end at X {x:.3f} is at X {q[0]:.3f} after the "
+                                 f"change, not at that end's X {ends1[k]:.3f}")
+        moves = [[q[k] - p[k] for k in range(3)] for ((p, t), (q, _)), (g0, _) in zip(zip(points, now), gaps)
+                 if t is not None or g0 <= ON_HULL]
         low = [min(m[k] for m in moves) - 1e-4 for k in range(3)]
         high = [max(m[k] for m in moves) + 1e-4 for k in range(3)]
         worst = 0.0
@@ -406,10 +489,11 @@ def tie_faults(before_geo, after_geo):
             if t is None:
                 move = [q[k] - p[k] for k in range(3)]
                 worst = max([worst] + [low[k] - move[k] for k in range(3)] + [move[k] - high[k] for k in range(3)])
-        print(f"  {name}: ties moved by {[tuple(round(v, 3) for v in m) for m in moves]}, own points at most "
-              f"{max(worst, 0):.5f} outside their span")
+        print(f"  {name}: ties and points on the hull moved by {[tuple(round(v, 3) for v in m) for m in moves]}, "
+              f"own points at most {max(worst, 0):.5f} outside their span")
         if worst > 0:
-            found.append(f"{name}'s own points moved up to {worst:.4f} beyond what its ties moved")
+            found.append(f"{name}'s own points moved up to {worst:.4f} beyond what its ties and its points on the "
+                         f"hull moved")
     return found
 
 
@@ -565,7 +649,8 @@ def run_row(hulvane, documents, workdir, row):
                 failures.append("a section hanging on the hull is distorted: " + fault)
             changed_geo = os.path.join(folder, "changed.geo")
             if os.path.exists(os.path.join(folder, "base.geo")):
-                failures += tie_faults(os.path.join(folder, "base.geo"), changed_geo)
+                failures += tie_faults(os.path.join(folder, "base.geo"), changed_geo, os.path.join(folder, "base.dxf"),
+                                       os.path.join(folder, "changed.dxf"))
             if any(n.startswith("CNPMBCurve") for n in curves(changed_geo)[0]):
                 failures += body_faults(os.path.join(documents, document), changed_geo, after, draught)
             if shift is not None:

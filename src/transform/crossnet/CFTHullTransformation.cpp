@@ -22,6 +22,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/RunTimeType.h"
+#include "foundation/VectorArithmetic.h"
 #include "hullgen/monohull/MonohullTopology.h"
 #include "hydrostatics/SectionsSummary.h"
 #include "hydrostatics/representation/HullRepresentation.h"
@@ -536,10 +537,12 @@ void TCFTHullTransformation::PushCarry(int APrevious, const std::function<void(T
     return;
   }
   TCarry Carry = FCarries[size_t(APrevious)];
-  if (ACarry)
+  if (ACarry) {
     ACarry(Carry);
-  else
+  } else {
+    if (Carry.Function) Carry.KnownState = APrevious;
     Carry.Function = nullptr;
+  }
   FCarries.resize(size_t(APrevious) + 1);
   FCarries.push_back(std::move(Carry));
 }
@@ -574,6 +577,31 @@ std::vector<int> Align(const std::vector<TMVector>& ABefore, const std::vector<T
     }
   }
   return Map;
+}
+
+// The move of the place on the hull where a free point of a hanging curve lies on one of the
+// hull's curves as it was (ABefore): the same place on the same curve now (ANow); false when the
+// point lies on none of them, or the curve came apart from the one it was.
+bool HullCurveMove(TCNNodes& ABefore, const std::map<std::string, TCNCurve*>& ANow, const TMVector& APoint,
+                   TMVector& AMove) {
+  constexpr double OnCurve = 1e-4;
+  double Best = OnCurve;
+  bool Found = false;
+  for (int I = 0; I < ABefore.Count(); ++I) {
+    auto* Before = dynamic_cast<TCNCurve*>(ABefore.GetNode(I));
+    if (Before == nullptr || Before->Count() < 2) continue;
+    const auto Now = ANow.find(CFTBaseName(Before->Name()));
+    if (Now == ANow.end() || Now->second->Count() != Before->Count()) continue;
+    const TCNBeadAddress Address = Before->F(APoint);
+    if (!Before->ValidBeadAddress(Address) || !Now->second->ValidBeadAddress(Address)) continue;
+    const TMVector Was = Before->F(Address);
+    const double Distance = vecmath::Len(vecmath::Sub(Was, APoint));
+    if (!(Distance <= Best)) continue;
+    Best = Distance;
+    AMove = vecmath::Sub(Now->second->F(Address), Was);
+    Found = true;
+  }
+  return Found;
 }
 
 } // namespace
@@ -638,6 +666,13 @@ void TCFTHullTransformation::CarryDependentCurves() {
   const bool Known = CurrentStateIndex() < static_cast<int>(FCarries.size()) && FCarries.size() == size_t(StateCount());
   const TCarry* Carry = Known ? &FCarries[size_t(CurrentStateIndex())] : nullptr;
   std::string Moved, Following, Left;
+  // The hull's curves as the merge left them, by base name.
+  std::map<std::string, TCNCurve*> HullNow;
+  if (TCFTTransformationState* State = FTransformation->CurrentState()) {
+    TCNNodes& Nodes = State->Nodes();
+    for (int I = 0; I < Nodes.Count(); ++I)
+      if (auto* HC = dynamic_cast<TCNCurve*>(Nodes.GetNode(I))) HullNow.emplace(CFTBaseName(HC->Name()), HC);
+  }
   for (TDependentCurve& D : FDependentCurves) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.FindBySerialId(D.Entity));
     if (G == nullptr) continue;
@@ -702,6 +737,14 @@ void TCFTHullTransformation::CarryDependentCurves() {
     // ones counting more. A section whose ends went from X 20 to 18.15 and 18.02 once kept its
     // middle at 20.
     std::vector<std::pair<TMVector, TMVector>> Ties;
+    // The hull as it was where the curve's points start from: as the known steps left it, else as
+    // the transformation found it.
+    TCNNodes* ReferenceHull = nullptr;
+    if (!Carried) {
+      const int Reference = Prefix ? Carry->KnownState : 0;
+      if (Reference >= 0 && Reference < StateCount())
+        ReferenceHull = &FTransformation->States().GetState(Reference)->Nodes();
+    }
     if (!Carried) {
       C.Update();
       bool TiesMoved = false;
@@ -713,6 +756,19 @@ void TCFTHullTransformation::CarryDependentCurves() {
         Ties.emplace_back(Start, TMVector{Now.X - Start.X, Now.Y - Start.Y, Now.Z - Start.Z});
         TiesMoved = TiesMoved || !SameVector(Start, Now);
       }
+      // A free point lying on one of the hull's curves is tied there by its place: it goes where
+      // that curve took its place, and the other free points count it as they count the ties. A
+      // flat tied only at a body's aft section, through the point where the body ends forward,
+      // once moved whole with that tie when the body was lengthened by its parameter, its point
+      // at the forward end left short of it.
+      if (ReferenceHull != nullptr)
+        for (int J = 0; J < C.Count(); ++J) {
+          if (C.GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo)) continue;
+          TMVector Move{0, 0, 0};
+          if (!HullCurveMove(*ReferenceHull, HullNow, StartOf(J), Move)) continue;
+          Ties.emplace_back(StartOf(J), Move);
+          TiesMoved = TiesMoved || vecmath::Len(Move) > 1e-9;
+        }
       if (!TiesMoved) Ties.clear();
     }
     const auto FollowTies = [&Ties](const TMVector& AStart) {

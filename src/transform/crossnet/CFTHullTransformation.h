@@ -218,6 +218,8 @@ private:
     std::vector<TCarryStep> Steps;
     // A known change came after one of unknown function: the steps no longer lead to the hull.
     bool AfterUnknown = false;
+    // The state whose hull the steps lead to, once a change of unknown function followed them.
+    int KnownState = 0;
   };
   // One a state; a change pushes its own (ACarry edits a copy of the state before's, else the
   // new state's function is unknown).

@@ -1,8 +1,9 @@
 // A user transforms a hull given by sections: opens the document, selects the hull, starts
-// "Hull Transformation" from the ribbon, widens the hull by GeoSim and changes its displacement
-// in the side panel, steps back to the parent and forward again, writes the change back into the
-// hull, undoes and redoes it, and saves. Each step leaves its picture in the screens folder; the
-// volumes are measured by trapezoids over the sections.
+// "Hull Transformation" from the ribbon, types a negative body extent and is refused, widens the
+// hull by GeoSim and changes its displacement in the side panel, steps back to the parent and
+// forward again, writes the change back into the hull, undoes and redoes it, and saves. Each step
+// leaves its picture in the screens folder; the volumes are measured by trapezoids over the
+// sections.
 #include "app/ui/AnalysisWindows.h"
 #include "app/ActionTable.h"
 #include "app/EntityRegistration.h"
@@ -13,6 +14,7 @@
 #include "app/ui/ShellDriving.h"
 #include "app/ui/ShellJourney.h"
 #include "app/ui/Viewform.h"
+#include "controls/ui/ZtGroupBox.h"
 #include "controls/ui/ZtSpin.h"
 #include "entities/curves/GeoPList.h"
 #include "foundation/PlatformServices.h"
@@ -94,6 +96,25 @@ TEST(HullTransformationJourney, TheRibbonsHullTransformationChangesTheHullAsOneU
     EXPECT_TRUE(Frame->ReferenceEdits[0]->isEnabled());
     EXPECT_EQ(Frame->PositionLabel->text(), "Parallel Mid Body Position:");
     EXPECT_NEAR(Frame->GeoSimEdits[3]->Value(), 10, 1e-9);
+
+    // A body of -5 typed as the body's extent: the refusal is shown in a box and no state is made.
+    if (TZtGroupBox* Lengthen = Frame->LengthenGroup; Lengthen != nullptr && Lengthen->State() == gsCollapsed) {
+      const TRect Strip = Lengthen->Geometry().Strip;
+      QTest::mouseClick(Lengthen, Qt::LeftButton, {},
+                        QPoint((Strip.Left + Strip.Right) / 2, (Strip.Top + Strip.Bottom) / 2));
+      QTest::qWait(100);
+    }
+    TypeIntoSpinEdit(Frame->LengthenEdit, "-5");
+    QTest::qWait(300);
+    ASSERT_EQ(1u, Answers.Seen.size()) << "the refusal is shown in a box";
+    EXPECT_NE(std::string::npos,
+              Answers.Seen[0].Text.find("The length of the parallel middle body cannot be negative (-5.000 asked)"))
+        << Answers.Seen[0].Text;
+    SaveScreen(Answers.Seen[0].Image, "hull_transformation_01_refused_body");
+    EXPECT_EQ(Frame->ListBox1->count(), 1);
+    EXPECT_EQ(Operation->CurrentStateIndex(), 0);
+    EXPECT_NEAR(Frame->LengthenEdit->Value(), 20, 1e-9) << "the panel shows the body the hull has";
+    Answers.Seen.clear();
 
     // GeoSim: the breadth typed as 12.
     TypeIntoSpinEdit(Frame->GeoSimEdits[3], "12");

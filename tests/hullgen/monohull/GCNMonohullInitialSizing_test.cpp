@@ -13,6 +13,7 @@
 #include "crossnet/entities/GCNLoftSurface.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "entities/curves/GeoPList.h"
+#include "foundation/Formatting.h"
 #include "foundation/TestSupport.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "model/GeometryMenu.h"
@@ -376,6 +377,49 @@ TEST_F(GCNMonohullInitialSizingTest, TheHydrostaticsFollowTheDraughtWhenTheLengt
   const double T1 = Node.DesignDraught();
   ASSERT_GT(std::fabs(T1 - T0), 1e-3);
   EXPECT_NEAR(T1, E->GetHydrostatics().Draught, 1e-9);
+}
+
+// The breadth and the LCB changed as a script changes them (the length is above): the hull's
+// hydrostatics right after each are those of the same sizing saved and opened again (they once
+// kept the draught of the first measurement until then).
+TEST_F(GCNMonohullInitialSizingTest, TheHydrostaticsFollowTheBreadthAndTheLCBAsTheSizingReopenedHasThem) {
+  TGeoCNMonohullInitialSizing* E = Created();
+  ASSERT_NE(nullptr, E);
+  E->SetOutput(soHullForm);
+  ASSERT_TRUE(E->Sizing().GenerationError().empty()) << E->Sizing().GenerationError();
+  const struct {
+    const char* Name;
+    double Factor;
+  } Inputs[] = {{"Breadth", 1.05}, {"LCBPercent", 0.5}};
+  for (const auto& In : Inputs) {
+    TCommandInstance Read;
+    Read.Parse(std::string("CNMonohullInitialSizing1.") + In.Name);
+    Doc.ExecuteCommand(Read);
+    ASSERT_TRUE(Read.Processed()) << In.Name;
+    const double Was = Read.Result()->FloatValue();
+    const THydrostaticsSummary Before = E->GetHydrostatics();
+    Run(std::string("CNMonohullInitialSizing1.") + In.Name + " = " + FloatToStr(Was * In.Factor));
+    ASSERT_TRUE(E->Sizing().GenerationError().empty()) << In.Name << ": " << E->Sizing().GenerationError();
+    const THydrostaticsSummary Now = E->GetHydrostatics();
+    TGeometryInterface Other;
+    const std::string Text = Block(*E);
+    std::istringstream Saved(Text.substr(Text.find('\n') + 1));
+    auto* Reopened = static_cast<TGeoCNMonohullInitialSizing*>(Other.Add(std::make_unique<TGeoCNMonohullInitialSizing>()));
+    Reopened->Load(Saved);
+    Reopened->Sizing().Update();
+    const THydrostaticsSummary Fresh = Reopened->GetHydrostatics();
+    ASSERT_GT(Fresh.Volume, 0) << In.Name;
+    // The loft generated afresh settles a little differently from the one generated from the hull
+    // before (within 0.005 % of the volume, 3 mm of the centre); a measurement left behind is off
+    // by the whole change, ten times that at least.
+    const double VolumeTolerance = 2e-4 * Fresh.Volume, XTolerance = 0.01;
+    EXPECT_TRUE(std::fabs(Fresh.Volume - Before.Volume) > 10 * VolumeTolerance ||
+                std::fabs(Fresh.X - Before.X) > 10 * XTolerance || std::fabs(Fresh.Draught - Before.Draught) > 1e-3)
+        << In.Name << " changed too little to be seen";
+    EXPECT_NEAR(Fresh.Draught, Now.Draught, 1e-9) << In.Name;
+    EXPECT_NEAR(Fresh.Volume, Now.Volume, VolumeTolerance) << In.Name;
+    EXPECT_NEAR(Fresh.X, Now.X, XTolerance) << In.Name;
+  }
 }
 
 // Snapping: the framework's corners at the basic level, the form curves' points above it, and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "foundation/Formatting.h"
 #include "transform/crossnet/CFTHullDocument.h"
 #include "transform/crossnet/CFTHullTransformation.h"
+#include "transform/crossnet/CFTManager.h"
+#include "transform/crossnet/CFTTransformation.h"
 
 // Every change of a Crossnet hull transformation either gives the hull asked for or is refused:
 // the refusal names what was asked and what came out, the state before it stays current, and
@@ -155,11 +158,13 @@ TEST(CFTHullChecks, KeptChangesPassTheChecks) {
 
 // The transformation measures a hull as the document does: the unchanged hull, and a changed one
 // once merged back (the transformation once digitised the hull more coarsely and found it 0.24 %
-// heavier, so that a displacement met inside it was short once merged back). The hull of form
-// curves, whose curves all meet: the small bulbous ship's flats pass its midship section without
-// meeting it, and there the document cuts two calculation sections fewer than the transformation.
+// heavier, so that a displacement met inside it was short once merged back). The hulls whose curves
+// all meet: the hull of form curves, the closed bulbous ship and that ship with its sections and
+// flats hanging on it outside the hull. The small bulbous ship's flats pass its midship section
+// without meeting it, and there the document cuts two calculation sections fewer than the
+// transformation (1.5 % lighter).
 TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
-  for (CFTDocumentHull Kind : {dhFormCurves}) {
+  for (CFTDocumentHull Kind : {dhFormCurves, dhClosedBulbousShip, dhClosedShipCurvesApart}) {
     CFTHullDocument D(Kind);
     const double Document = D.Hull->GetHydrostatics().Volume;
     TCFTHullTransformation T(D.Doc);
@@ -170,6 +175,48 @@ TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
     T.MergeBack();
     EXPECT_NEAR(Changed, D.Hull->GetHydrostatics().Volume, 1e-4 * Changed) << Kind;
   }
+}
+
+// A point dragged in the view makes a state whatever the drag does to the hull, so that the
+// designer can drag on from there; a hull the drag folded is not written into the document: the
+// merge is refused with what is wrong, and the document keeps its curves and its volume.
+TEST(CFTHullChecks, AHullFoldedByADragIsNotMergedBack) {
+  CFTHullDocument D(dhFormCurves);
+  const auto Before = D.Points();
+  const double Volume = D.Hull->GetHydrostatics().Volume;
+  TCFTHullTransformation T(D.Doc);
+  TCFTTransformationPoints& Points = T.Manager().Points();
+  ASSERT_GT(Points.Count(), 0);
+  TCFTTransformationPoint* Bow = Points.GetPoint(0);
+  double Aft = Bow->X();
+  for (int I = 0; I < Points.Count(); ++I) {
+    if (Points.GetPoint(I)->X() > Bow->X()) Bow = Points.GetPoint(I);
+    Aft = std::min(Aft, Points.GetPoint(I)->X());
+  }
+  // The bow's foremost point dragged half the hull's length behind its stern.
+  Bow->SetSelected(true);
+  const TMVector Delta{1.5 * (Aft - Bow->X()), 0, 0};
+  ASSERT_TRUE(T.DragSelectedPoints(Delta));
+  ASSERT_TRUE(T.EndDrag(Delta));
+  ASSERT_EQ(2, T.StateCount());
+  const std::string Fault = T.StateFault();
+  ASSERT_NE("", Fault);
+  try {
+    T.MergeBack();
+    ADD_FAILURE() << "the folded hull was merged back";
+  } catch (const Exception& E) {
+    EXPECT_EQ("Merge back was refused: " + Fault, E.what());
+  }
+  const auto After = D.Points();
+  ASSERT_EQ(Before.size(), After.size());
+  for (const auto& [Name, Positions] : Before) {
+    ASSERT_EQ(Positions.size(), After.at(Name).size()) << Name;
+    for (size_t J = 0; J < Positions.size(); ++J)
+      EXPECT_TRUE(Positions[J].X == After.at(Name)[J].X && Positions[J].Y == After.at(Name)[J].Y &&
+                  Positions[J].Z == After.at(Name)[J].Z)
+          << Name << " " << J;
+  }
+  EXPECT_NEAR(Volume, D.Hull->GetHydrostatics().Volume, 1e-12 * Volume);
 }
 
 // After a body is added its length and ends are parameters, and the body can be resized by them.
