@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/VectorArithmetic.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
@@ -287,6 +289,11 @@ TDevSurfRulingResult TDevelopableSurface::SolveRuling(int CurveIndex, double T) 
   }
 
   if (!R.Valid) return Fail();
+  // A ruling whose other end lies farther out on the curve's extension than ten times the curve's
+  // own range meets no part of the surface between the curves: the extension runs away there, and
+  // a march taking such a ruling would creep back from it by a thousandth of the range a pass.
+  const double TOther = CurveIndex == 0 ? R.Line.T2 : R.Line.T1;
+  if (!(TOther >= D.MinT() - Big && TOther <= D.MaxT() + Big)) return Fail();
   ClipRulingToEnds(R.Line);
   return R;
 }
@@ -533,7 +540,8 @@ void TDevelopableSurface::Generate(const TBSpline& ACurve1, const TBSpline& ACur
     if (LastGood.T1 < 0 || LastGood.T2 < 0) LastGood = S0;
     if (LastGood.T1 == 0 && LastGood.T2 == 0) AddRuling(wLast, rlUndevelopable, LastGood.T1, LastGood.T2);
   };
-  for (int Pass = 0; Pass < MaxPasses; ++Pass) {
+  bool Finished = false;
+  for (int Pass = 0; Pass < MaxPasses && !Finished; ++Pass) {
     if (!FirstPass && (PreviousNew.Status == 0 || PreviousNew.Status == 1)) LastGood = PreviousNew;
     TMarchState Next = MarchStep(Current);
     if (!FirstPass && (Current.Status == 2 || Current.Status == 3) && (Next.Status == 0 || Next.Status == 1)) {
@@ -566,7 +574,14 @@ void TDevelopableSurface::Generate(const TBSpline& ACurve1, const TBSpline& ACur
     }
     PreviousNew = Next;
     FirstPass = false;
-    if (AdvanceMarch(Current)) break;
+    Finished = AdvanceMarch(Current);
+  }
+  // A surface cut short where the march gave up would pass for the whole one.
+  if (!Finished) {
+    FDevelopedRulings->Clear();
+    throw Exception(Format("The developable surface could not be generated: its rulings were not followed to the "
+                           "ends of the curves in %d steps",
+                           MaxPasses));
   }
   if (PreviousNew.Status == 2 || PreviousNew.Status == 3) {
     CloseFromLastGood();

@@ -538,6 +538,26 @@ TEST(DevelopableSurface, MarchFailingToTheEndIsClosedAtTheEndRuling) {
   ExpectVector({10, 5, 4}, Last.P2, 1e-9);
 }
 
+// A first curve with a point 6e7 out: rulings solved from the second curve met the first's cubic
+// extension four billion times its range before its start, and the march crept from there by a
+// thousandth of the range a pass until its pass limit, leaving a surface cut short without a word
+// (a fuzz finding; the finding is a seed).
+TEST(DevelopableSurface, RulingsMeetingTheCurvesFarOnTheirExtensionsAreNoneOfTheSurface) {
+  auto A = testing::DevCurve(5, {{0, 0, 0}, {2, 4, 0}, {4, 6, 0}, {2, 60000800, 0}, {8, 4, 0.001615}, {10, 0, 0}});
+  auto B = testing::DevCurve(4, {{0, 0, 2}, {2, 8, 2}, {4, 6, 2}, {6, 6, 2}, {8, 4, 2}, {15, 0.000001, 2}});
+  TDevelopableSurface S;
+  S.SetExtension(seCubic);
+  S.Generate(*A, *B);
+  const auto& R = *S.DevelopedRulings();
+  ASSERT_GE(R.Count(), 2);
+  for (int i = 0; i < R.Count(); ++i) {
+    const auto L = R.GetRuling(i);
+    EXPECT_TRUE(L.T1 >= -10 && L.T1 <= 11 && L.T2 >= -10 && L.T2 <= 11) << i << ": " << L.T1 << " " << L.T2;
+  }
+  EXPECT_DOUBLE_EQ(1, R.Last().T1);
+  EXPECT_DOUBLE_EQ(1, R.Last().T2);
+}
+
 } // namespace
 } // namespace hulvane
 
