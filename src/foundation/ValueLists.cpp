@@ -214,6 +214,7 @@ bool ReadsBackFromExactEnds(const std::vector<double>& v, const std::vector<doub
 std::vector<TListPart> FoldRuns(const std::vector<double>& v, const std::vector<double>& r) {
   const int n = static_cast<int>(v.size());
   std::vector<TListPart> Parts;
+  Parts.reserve(v.size());
   int s = n <= 3 ? n : 0;
   for (int k = 0; k < s; ++k)
     Parts.push_back({TListPart::Single, k, k, 0});
@@ -287,10 +288,16 @@ std::vector<TListPart> FoldProgressions(const std::vector<double>& v, const std:
         const int Last = Trial.back();
         const double Mean = (r[Last] - r[s]) / static_cast<double>(Trial.size() - 1);
         int Free = -1, Held = -1;
-        const int Window = static_cast<int>(
-            std::partition_point(r.begin() + Last + 1, r.begin() + Ordered,
-                                 [&](double x) { return !(x - r[Last] - d > -StepTolerance); }) -
-            r.begin());
+        // The first value past the step's lower tolerance: sought in strides that double from
+        // the last member, as the next one is mostly close by.
+        const auto Before = [&](double x) { return !(x - r[Last] - d > -StepTolerance); };
+        int Low = Last + 1, High = Low, Stride = 1;
+        while (High < Ordered && Before(r[High])) {
+          Low = High + 1;
+          High = std::min(Ordered, High + Stride);
+          Stride *= 2;
+        }
+        const int Window = static_cast<int>(std::partition_point(r.begin() + Low, r.begin() + High, Before) - r.begin());
         for (int q = Window; q < Ordered && r[q] - r[Last] - d < StepTolerance; ++q) {
           if (!(std::fabs(r[q] - r[Last] - d) < StepTolerance))
             continue;
@@ -439,6 +446,8 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
   // The values and what their texts give back: every number is written with four decimals, so
   // that two values that print alike are one value once read back and only the first is written.
   std::vector<double> v, r;
+  v.reserve(static_cast<size_t>(Count()));
+  r.reserve(static_cast<size_t>(Count()));
   for (int i = 0; i < Count(); ++i) {
     const double x = GetValue(i), w = WrittenTo(x, 4);
     if (!v.empty() && w == r.back() && x != v.back())
@@ -552,7 +561,11 @@ void TArray::SetValue(int Index, double Val) {
   FList[static_cast<size_t>(Index)] = Val;
 }
 
-void TArray::Sort() { std::sort(FList.begin(), FList.end(), Ascending); }
+// Lists read from ranges typed upwards are in order already.
+void TArray::Sort() {
+  if (!std::is_sorted(FList.begin(), FList.end(), Ascending))
+    std::sort(FList.begin(), FList.end(), Ascending);
+}
 
 void TArray::Add(double AMin, double AMax, double AStep) {
   if (AStep == 0.0) {

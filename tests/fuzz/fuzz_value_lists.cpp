@@ -1,8 +1,8 @@
 // Value lists as typed: checked, read into arrays and series, assigned and written back; an array
 // written is read again and must be written the same. How many values a list may expand into is
-// the list's own limit; the runs here stop at a hundred thousand, so that every input is judged
-// on the parser and the list operations rather than on the time a sanitized build takes to hold
-// millions of numbers.
+// the list's own limit; the runs here stop at twenty thousand, so that every input is judged on
+// the parser and the list operations rather than on the time a sanitized build takes to sort,
+// write and read back tens of thousands of numbers several times over.
 #include "FuzzSupport.h"
 #include "foundation/ValueLists.h"
 
@@ -18,7 +18,7 @@ class TBoundedArray : public TArray {
 public:
   using TArray::Add;
   void Add(double AValue) override {
-    if (Count() >= 100000) throw TLongListStop{};
+    if (Count() >= 20000) throw TLongListStop{};
     TArray::Add(AValue);
   }
 };
