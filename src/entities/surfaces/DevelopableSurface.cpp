@@ -594,6 +594,15 @@ void TDevelopableSurface::Generate(const TBSpline& ACurve1, const TBSpline& ACur
   }
 }
 
+// The least step of an end's extension along the curve it steps on: as the march's, a thousandth
+// of the curve's range and not below 1e-4. Finer, a curve whose first rulings lie close together
+// was stepped along ten thousand times, each step solving against every sample of the other.
+double TDevelopableSurface::ExtensionStepFloor(int ADrive) const {
+  const TDevSurfCurveDerivatives& Table = *FCurvesDerivativeTable[ADrive];
+  const double Floor = (Table.Last().T - Table.First().T) / 1000;
+  return std::isfinite(Floor) && Floor > 1e-4 ? Floor : 1e-4;
+}
+
 void TDevelopableSurface::ExtendStart(const TMarchState& S0) {
   const TDevSurfRulingLine F = FDevelopedRulings->GetRuling(0);
   const TDevSurfRulingLine S = FDevelopedRulings->GetRuling(1);
@@ -610,7 +619,7 @@ void TDevelopableSurface::ExtendStart(const TMarchState& S0) {
   const double FirstT = Drive == 0 ? First1 : First2;
   const double FromT = Drive == 0 ? F.T1 : F.T2;
   double d = Drive == 0 ? S.T1 - F.T1 : S.T2 - F.T2;
-  if (d < 1e-4) d = 1e-4;
+  d = std::max(d, ExtensionStepFloor(Drive));
   double Lowest = Drive == 0 ? F.T2 : F.T1;
   TMarchState Accepted = S0;
   Accepted.T1 = F.T1;
@@ -655,7 +664,7 @@ void TDevelopableSurface::ExtendEnd(const TMarchState& E) {
   const double LastT = Drive == 0 ? Last1 : Last2;
   const double FromT = Drive == 0 ? L.T1 : L.T2;
   double d = Drive == 0 ? L.T1 - P.T1 : L.T2 - P.T2;
-  if (d < 1e-4) d = 1e-4;
+  d = std::max(d, ExtensionStepFloor(Drive));
   double Highest = Drive == 0 ? L.T2 : L.T1;
   TMarchState Accepted = E;
   Accepted.T1 = L.T1;
