@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 namespace hulvane {
 namespace {
@@ -91,6 +92,11 @@ bool ParseValueList(std::string_view AString, const TFormatSettings& Settings,
   return true;
 }
 
+// The i-th value (i < n) of a range read as n steps between its ends.
+double RangeValue(double Start, double End, int n, int i) {
+  return Start + static_cast<double>(i) * (End - Start) / static_cast<double>(n);
+}
+
 // The values of a range in an array: N = the nearest integer (halves to even, single precision)
 // to (End - Start) / Step, then N + 1 values spaced (End - Start) / N, both ends exact. A step of
 // 0, a step leading away from the end and a count too large give nothing.
@@ -107,7 +113,7 @@ void ExpandRange(double Start, double End, double Step, F&& Take) {
     return;
   }
   for (int32_t i = 0; i < n; ++i)
-    Take(Start + static_cast<double>(i) * (End - Start) / static_cast<double>(n));
+    Take(RangeValue(Start, End, n, i));
   Take(End);
 }
 
@@ -148,6 +154,193 @@ std::string Join(const std::vector<std::string>& Parts, char ListSeparator) {
     s += Parts[i];
   }
   return s;
+}
+
+// A number in the fewest digits that read back to the same double: in fixed notation where that
+// stays short, else with an exponent.
+std::string RoundTripText(double v, char DecimalSeparator) {
+  char Buffer[64];
+  const double a = std::fabs(v);
+  const auto Form = a == 0.0 || (a >= 1e-5 && a < 1e16) ? std::chars_format::fixed : std::chars_format::general;
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, v, Form);
+  std::string Text(Buffer, Result.ptr);
+  std::replace(Text.begin(), Text.end(), '.', DecimalSeparator);
+  return Text;
+}
+
+// One item of a written list: a value, a range whose ends are written with four decimals, or a
+// range whose ends are written in full because only they give its values back. A range stands
+// for Steps + 1 of the values, from First to Last, which need not be next to each other.
+struct TListPart {
+  enum TKind : uint8_t { Single, Range, ExactRange } Kind;
+  int First, Last, Steps;
+};
+
+// Equal steps between the values as written, within the rounding of their four decimals.
+constexpr double StepTolerance = 1.5e-4;
+
+// Whether a range between the four-decimal texts of its first and last member, with the step
+// those ends give, reads back to values whose texts are the members' texts. A range is read back
+// as values spread evenly between its ends as written, with the step that the ends give.
+template <typename M>
+bool ReadsBackAsWritten(const std::vector<double>& r, int Steps, M&& Member) {
+  const double a = r[Member(0)], b = r[Member(Steps)];
+  const double Step = WrittenTo((b - a) / Steps, 8);
+  if (!(Step > 0) || std::lround(static_cast<float>((b - a) / Step)) != Steps)
+    return false;
+  for (int i = 1; i < Steps; ++i)
+    if (WrittenTo(RangeValue(a, b, Steps, i), 4) != r[Member(i)])
+      return false;
+  return true;
+}
+
+// Whether a range between the exact values of its first and last member, written in full, reads
+// back to values whose texts are the members' texts. Any two values of a range typed give the
+// values between them back so, to their last bits or nearly.
+template <typename M>
+bool ReadsBackFromExactEnds(const std::vector<double>& v, const std::vector<double>& r, int Steps, M&& Member) {
+  const double a = v[static_cast<size_t>(Member(0))], b = v[static_cast<size_t>(Member(Steps))];
+  const double Step = (b - a) / Steps;
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(Step) || !(Step > 0) || Steps > MaxExpandedValues ||
+      RoundToInteger(static_cast<float>((b - a) / Step)) != Steps)
+    return false;
+  for (int i = 1; i < Steps; ++i)
+    if (WrittenTo(RangeValue(a, b, Steps, i), 4) != r[static_cast<size_t>(Member(i))])
+      return false;
+  return true;
+}
+
+// Runs of four or more consecutive values in equal steps as ranges, the other values singly.
+std::vector<TListPart> FoldRuns(const std::vector<double>& v, const std::vector<double>& r) {
+  const int n = static_cast<int>(v.size());
+  std::vector<TListPart> Parts;
+  Parts.reserve(v.size());
+  int s = n <= 3 ? n : 0;
+  for (int k = 0; k < s; ++k)
+    Parts.push_back({TListPart::Single, k, k, 0});
+  while (s < n) {
+    if (s >= n - 2) {
+      for (; s < n; ++s)
+        Parts.push_back({TListPart::Single, s, s, 0});
+      break;
+    }
+    if (!(v[s + 1] - v[s] > 0))
+      throw Exception("TArray.ToString - Array is not sorted or contains duplicate values");
+    const double d = r[s + 1] - r[s];
+    int e = s + 1;
+    while (d > 0 && e + 1 < n && std::fabs(r[e + 1] - r[e] - d) < StepTolerance)
+      ++e;
+    // Values that a range would not give back go singly (what is written depends on the values
+    // as written alone, so that it is written again the same).
+    if (e - s >= 3 && ReadsBackAsWritten(r, e - s, [s](int k) { return s + k; })) {
+      Parts.push_back({TListPart::Range, s, e, e - s});
+      s = e + 1;
+    } else {
+      for (; s < e; ++s)
+        Parts.push_back({TListPart::Single, s, s, 0});
+    }
+  }
+  return Parts;
+}
+
+// Ranges sought across the values that lie among theirs: from each value not yet written, the
+// steps to the next three give progressions that skip the values off their steps, and the
+// longest is taken when it reads back. A progression may pass a value that an item already
+// written holds, one at a time (two ranges typed through one value, or a value of the range
+// that printed like one of the other's and was dropped); such a value is then given by both.
+// Ranges are written with their ends in full where their ends as written with four decimals
+// would not give their values back. The items in the order of their first value.
+std::vector<TListPart> FoldProgressions(const std::vector<double>& v, const std::vector<double>& r) {
+  const int n = static_cast<int>(v.size());
+  // NaN sorts last; the values before it are in order.
+  const int Ordered = static_cast<int>(std::partition_point(r.begin(), r.end(), [](double x) { return !std::isnan(x); }) - r.begin());
+  std::vector<char> Taken(static_cast<size_t>(n), 0);
+  // The first value not taken at or after an index, through links that skip taken values.
+  std::vector<int> FreeFrom(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i)
+    FreeFrom[static_cast<size_t>(i)] = i;
+  const auto NextFree = [&FreeFrom](int i) {
+    int Root = i;
+    while (FreeFrom[static_cast<size_t>(Root)] != Root)
+      Root = FreeFrom[static_cast<size_t>(Root)];
+    while (FreeFrom[static_cast<size_t>(i)] != Root)
+      i = std::exchange(FreeFrom[static_cast<size_t>(i)], Root);
+    return Root;
+  };
+  const auto Take = [&](int i) {
+    Taken[static_cast<size_t>(i)] = 1;
+    FreeFrom[static_cast<size_t>(i)] = i + 1;
+  };
+  std::vector<TListPart> Parts;
+  std::vector<int> Best, Trial;
+  for (int s = NextFree(0); s < n; s = NextFree(s + 1)) {
+    Best.assign(1, s);
+    int Tried = 0;
+    for (int j = NextFree(s + 1); j < Ordered && Tried < 3; j = NextFree(j + 1)) {
+      ++Tried;
+      const double d = r[j] - r[s];
+      if (!(d > 0) || !std::isfinite(d))
+        continue;
+      Trial.assign({s, j});
+      for (;;) {
+        // The value a step on, within the tolerance of the step so far; the nearest to the mean
+        // step so far, a free one before a held one.
+        const int Last = Trial.back();
+        const double Mean = (r[Last] - r[s]) / static_cast<double>(Trial.size() - 1);
+        int Free = -1, Held = -1;
+        // The first value past the step's lower tolerance: sought in strides that double from
+        // the last member, as the next one is mostly close by.
+        const auto Before = [&](double x) { return !(x - r[Last] - d > -StepTolerance); };
+        int Low = Last + 1, High = Low, Stride = 1;
+        while (High < Ordered && Before(r[High])) {
+          Low = High + 1;
+          High = std::min(Ordered, High + Stride);
+          Stride *= 2;
+        }
+        const int Window = static_cast<int>(std::partition_point(r.begin() + Low, r.begin() + High, Before) - r.begin());
+        for (int q = Window; q < Ordered && r[q] - r[Last] - d < StepTolerance; ++q) {
+          if (!(std::fabs(r[q] - r[Last] - d) < StepTolerance))
+            continue;
+          int& Pick = Taken[q] ? Held : Free;
+          if (Pick < 0 || std::fabs(r[q] - r[Last] - Mean) < std::fabs(r[Pick] - r[Last] - Mean))
+            Pick = q;
+        }
+        const int Next = Free >= 0 ? Free : Taken[Last] ? -1 : Held;
+        if (Next < 0)
+          break;
+        Trial.push_back(Next);
+      }
+      if (Trial.size() > Best.size())
+        Best.swap(Trial);
+    }
+    // A held value at the end may lie off the progression (one that ends there): then without it.
+    bool Written = false;
+    const auto Member = [&Best](int k) { return Best[static_cast<size_t>(k)]; };
+    while (!Written && Best.size() >= 4) {
+      const int Steps = static_cast<int>(Best.size()) - 1;
+      if (ReadsBackAsWritten(r, Steps, Member))
+        Parts.push_back({TListPart::Range, Best.front(), Best.back(), Steps});
+      else if (ReadsBackFromExactEnds(v, r, Steps, Member))
+        Parts.push_back({TListPart::ExactRange, Best.front(), Best.back(), Steps});
+      else if (Taken[static_cast<size_t>(Best.back())]) {
+        Best.pop_back();
+        continue;
+      } else
+        break;
+      Written = true;
+    }
+    if (Best.size() < 4)
+      Best.resize(1);
+    if (!Written) // values that a range would not give back go singly, all of them, as a run's do
+      for (int k : Best)
+        if (!Taken[static_cast<size_t>(k)])
+          Parts.push_back({TListPart::Single, k, k, 0});
+    for (int k : Best)
+      if (!Taken[static_cast<size_t>(k)])
+        Take(k);
+  }
+  std::stable_sort(Parts.begin(), Parts.end(), [](const TListPart& a, const TListPart& b) { return a.First < b.First; });
+  return Parts;
 }
 
 // NaN sorts last, so the order stays a strict weak ordering.
@@ -253,6 +446,8 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
   // The values and what their texts give back: every number is written with four decimals, so
   // that two values that print alike are one value once read back and only the first is written.
   std::vector<double> v, r;
+  v.reserve(static_cast<size_t>(Count()));
+  r.reserve(static_cast<size_t>(Count()));
   for (int i = 0; i < Count(); ++i) {
     const double x = GetValue(i), w = WrittenTo(x, 4);
     if (!v.empty() && w == r.back() && x != v.back())
@@ -260,55 +455,34 @@ std::string TDoubleArray::ToString(const TFormatSettings& AFormatSettings) {
     v.push_back(x);
     r.push_back(w);
   }
-  const int n = static_cast<int>(v.size());
+  std::vector<TListPart> Parts = FoldRuns(v, r);
+  // Values of long ranges with other values among them (two ranges typed in one list, or lists
+  // merged) break into runs too short to fold, and a few typed characters would be written as
+  // hundreds of thousands of values. The ranges are then sought across those values instead;
+  // lists that fold well as runs are written as they always were.
+  if (Parts.size() > 64) {
+    std::vector<TListPart> Across = FoldProgressions(v, r);
+    if (Parts.size() > 2 * Across.size() + 64)
+      Parts = std::move(Across);
+  }
   const char dec = AFormatSettings.DecimalSeparator;
+  const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
   auto text = [dec](double x) { return FormatFloatOptionalDecimals(x, 4, dec); };
   std::vector<std::string> parts;
-  if (n <= 3) {
-    for (double x : v)
-      parts.push_back(text(x));
-    return Join(parts, AFormatSettings.ListSeparator);
-  }
-  // A range is read back as values spread evenly between its ends as written, with the step that
-  // the ends give: it stands for values that read back so, their texts unchanged.
-  auto reproduces = [&](int s, int e) {
-    const double step = WrittenTo((r[e] - r[s]) / (e - s), 8);
-    if (!(step > 0) || std::lround(static_cast<float>((r[e] - r[s]) / step)) != e - s)
-      return false;
-    for (int i = 1; i < e - s; ++i)
-      if (WrittenTo(r[s] + i * (r[e] - r[s]) / (e - s), 4) != r[s + i])
-        return false;
-    return true;
-  };
-  int s = 0;
-  while (s < n) {
-    if (s == n - 1) {
-      parts.push_back(text(v[s]));
+  parts.reserve(Parts.size());
+  for (const TListPart& P : Parts) {
+    switch (P.Kind) {
+    case TListPart::Single:
+      parts.push_back(text(v[P.First]));
       break;
-    }
-    if (s == n - 2) {
-      parts.push_back(text(v[s]));
-      parts.push_back(text(v[s + 1]));
+    case TListPart::Range:
+      parts.push_back("(" + text(v[P.First]) + sep + text(v[P.Last]) + sep +
+                      FormatFloatOptionalDecimals((r[P.Last] - r[P.First]) / P.Steps, 8, dec) + ")");
       break;
-    }
-    if (!(v[s + 1] - v[s] > 0))
-      throw Exception("TArray.ToString - Array is not sorted or contains duplicate values");
-    // Equal steps between the values as written, within the rounding of their four decimals.
-    const double d = r[s + 1] - r[s];
-    int e = s + 1;
-    while (d > 0 && e + 1 < n && std::fabs(r[e + 1] - r[e] - d) < 1.5e-4)
-      ++e;
-    // Values that a range would not give back go singly (what is written depends on the values
-    // as written alone, so that it is written again the same).
-    if (e - s >= 3 && reproduces(s, e)) {
-      const std::string sep = std::string(1, AFormatSettings.ListSeparator) + " ";
-      parts.push_back("(" + text(v[s]) + sep + text(v[e]) + sep +
-                      FormatFloatOptionalDecimals((r[e] - r[s]) / (e - s), 8, dec) + ")");
-      s = e + 1;
-    } else {
-      for (int k = s; k < e; ++k)
-        parts.push_back(text(v[k]));
-      s = e;
+    case TListPart::ExactRange:
+      parts.push_back("(" + RoundTripText(v[P.First], dec) + sep + RoundTripText(v[P.Last], dec) + sep +
+                      RoundTripText((v[P.Last] - v[P.First]) / P.Steps, dec) + ")");
+      break;
     }
   }
   return Join(parts, AFormatSettings.ListSeparator);
@@ -387,7 +561,11 @@ void TArray::SetValue(int Index, double Val) {
   FList[static_cast<size_t>(Index)] = Val;
 }
 
-void TArray::Sort() { std::sort(FList.begin(), FList.end(), Ascending); }
+// Lists read from ranges typed upwards are in order already.
+void TArray::Sort() {
+  if (!std::is_sorted(FList.begin(), FList.end(), Ascending))
+    std::sort(FList.begin(), FList.end(), Ascending);
+}
 
 void TArray::Add(double AMin, double AMax, double AStep) {
   if (AStep == 0.0) {

@@ -217,6 +217,50 @@ TEST(ValueListText, ArraysFoldEqualStepsIntoRanges) {
   EXPECT_EQ(TArray(Parse(once.c_str())).ToString(), once);
 }
 
+// Ranges typed into one list with other values among theirs: the values broke into runs too
+// short to fold, so that a few typed characters were written as every value (fuzz findings of
+// the value lists and of the table of offsets' stations, where "(0.5, 9e5, 005)" and another
+// range became 2.3 MB; the findings are seeds).
+TEST(ValueListText, RangesAmongOtherValuesAreWrittenAsRanges) {
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      // 1,800 values with a step of no four decimals, others among the first.
+      {"(0.5, 9e3, 005), 7", "(0.5, 9000, 4.99972222), 7"},
+      {"(0.5, 9e3, 005), (0.2, 9.5, 0.5)", "(0.2, 9.5, 0.48947368), (0.5, 9000, 4.99972222)"},
+      {"4(312166, 3., , -5)7.0", "(3, 312166, 4.99996797), 47"},
+      // A range whose values have more than four decimals is written with its ends in full; a
+      // value that two ranges give (10000) is written by both.
+      {"(0, 1e4, 1), (0, 1e4, 1.1)", "(0, 10000, 1), (1.099989000109999, 10000, 1.099989000109999)"},
+      {"(0, 1e4, 2), (0, 1e4, 3), (0, 1e4, 5)",
+       "(0, 10000, 2), (3.0003000300030003, 10000, 3.0003000300030007), (5, 9995, 10)"},
+      // Lists that fold into few runs are written as they always were.
+      {"(0, 50, 1), 50.5, (51, 100, 1)", "(0, 50, 1), 50.5, (51, 100, 1)"},
+  };
+  for (const auto& c : cases) {
+    TArray a;
+    ASSERT_TRUE(a.FromStringF(c.typed)) << c.typed;
+    a.RemoveDuplicates();
+    const std::string written = a.ToStringF();
+    EXPECT_EQ(written, c.written) << c.typed;
+    // Read back, the text gives every value to its four decimals (the ranges typed exactly, and
+    // their values are read again from the same ends), and is written again the same.
+    TArray back;
+    ASSERT_TRUE(back.FromStringF(written));
+    back.RemoveDuplicates();
+    ASSERT_EQ(back.Count(), a.Count()) << c.typed;
+    for (int i = 0; i < a.Count(); ++i)
+      ASSERT_LE(std::fabs(back.GetValue(i) - a.GetValue(i)), 5e-5) << c.typed << " value " << i;
+    EXPECT_EQ(back.ToStringF(), written) << c.typed;
+  }
+  // The typed ranges come back to their last bits.
+  TArray typed, back;
+  ASSERT_TRUE(typed.FromStringF("(0.5, 9e3, 005), 7"));
+  ASSERT_TRUE(back.FromStringF(typed.ToStringF()));
+  EXPECT_EQ(back.Values(), typed.Values());
+}
+
 TEST(ValueListText, SeriesKeepRangesAndDropCoveredValues) {
   TDoubleSeries s;
   ASSERT_TRUE(s.FromString("(0, 10, 2), 4, 5"));

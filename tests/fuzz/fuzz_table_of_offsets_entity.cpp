@@ -1,5 +1,9 @@
 // The table of offsets block after its header line: read, written, and the written block must
-// read back to the same bound name and be written again unchanged.
+// read back to the same bound name and be written again unchanged. A station line may ask for up
+// to a million stations from a few characters, which the reader takes: a table of more than a
+// hundred thousand is judged on its reading alone, and the limit below leaves room for reading a
+// million once in a sanitized build.
+// Fuzz time limit: 3 s
 #include "FuzzSupport.h"
 #include "drawings/GTableOfOffsets.h"
 
@@ -24,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Answer([&] {
     TGeoTableOfOffsets Table;
     Table.Load(In);
+    const TTableOfOffsets& Read = Table.TableOfOffsets();
+    if (Read.Sections().Count() + Read.Buttocks().Count() + Read.Waterlines().Count() > 100000) return;
     const std::string Written = WrittenBlock(Table);
     TGeoTableOfOffsets Again;
     std::istringstream Back(Written);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/Exception.h"
+#include "foundation/Formatting.h"
 #include "foundation/VectorArithmetic.h"
 #include "kernel/BSpline.h"
 #include "kernel/BSplineSurface.h"
@@ -287,6 +289,11 @@ TDevSurfRulingResult TDevelopableSurface::SolveRuling(int CurveIndex, double T) 
   }
 
   if (!R.Valid) return Fail();
+  // A ruling whose other end lies farther out on the curve's extension than ten times the curve's
+  // own range meets no part of the surface between the curves: the extension runs away there, and
+  // a march taking such a ruling would creep back from it by a thousandth of the range a pass.
+  const double TOther = CurveIndex == 0 ? R.Line.T2 : R.Line.T1;
+  if (!(TOther >= D.MinT() - Big && TOther <= D.MaxT() + Big)) return Fail();
   ClipRulingToEnds(R.Line);
   return R;
 }
@@ -533,7 +540,8 @@ void TDevelopableSurface::Generate(const TBSpline& ACurve1, const TBSpline& ACur
     if (LastGood.T1 < 0 || LastGood.T2 < 0) LastGood = S0;
     if (LastGood.T1 == 0 && LastGood.T2 == 0) AddRuling(wLast, rlUndevelopable, LastGood.T1, LastGood.T2);
   };
-  for (int Pass = 0; Pass < MaxPasses; ++Pass) {
+  bool Finished = false;
+  for (int Pass = 0; Pass < MaxPasses && !Finished; ++Pass) {
     if (!FirstPass && (PreviousNew.Status == 0 || PreviousNew.Status == 1)) LastGood = PreviousNew;
     TMarchState Next = MarchStep(Current);
     if (!FirstPass && (Current.Status == 2 || Current.Status == 3) && (Next.Status == 0 || Next.Status == 1)) {
@@ -566,7 +574,14 @@ void TDevelopableSurface::Generate(const TBSpline& ACurve1, const TBSpline& ACur
     }
     PreviousNew = Next;
     FirstPass = false;
-    if (AdvanceMarch(Current)) break;
+    Finished = AdvanceMarch(Current);
+  }
+  // A surface cut short where the march gave up would pass for the whole one.
+  if (!Finished) {
+    FDevelopedRulings->Clear();
+    throw Exception(Format("The developable surface could not be generated: its rulings were not followed to the "
+                           "ends of the curves in %d steps",
+                           MaxPasses));
   }
   if (PreviousNew.Status == 2 || PreviousNew.Status == 3) {
     CloseFromLastGood();
@@ -577,6 +592,15 @@ void TDevelopableSurface::Generate(const TBSpline& ACurve1, const TBSpline& ACur
     ExtendStart(S0);
     ExtendEnd(E);
   }
+}
+
+// The least step of an end's extension along the curve it steps on: as the march's, a thousandth
+// of the curve's range and not below 1e-4. Finer, a curve whose first rulings lie close together
+// was stepped along ten thousand times, each step solving against every sample of the other.
+double TDevelopableSurface::ExtensionStepFloor(int ADrive) const {
+  const TDevSurfCurveDerivatives& Table = *FCurvesDerivativeTable[ADrive];
+  const double Floor = (Table.Last().T - Table.First().T) / 1000;
+  return std::isfinite(Floor) && Floor > 1e-4 ? Floor : 1e-4;
 }
 
 void TDevelopableSurface::ExtendStart(const TMarchState& S0) {
@@ -595,7 +619,7 @@ void TDevelopableSurface::ExtendStart(const TMarchState& S0) {
   const double FirstT = Drive == 0 ? First1 : First2;
   const double FromT = Drive == 0 ? F.T1 : F.T2;
   double d = Drive == 0 ? S.T1 - F.T1 : S.T2 - F.T2;
-  if (d < 1e-4) d = 1e-4;
+  d = std::max(d, ExtensionStepFloor(Drive));
   double Lowest = Drive == 0 ? F.T2 : F.T1;
   TMarchState Accepted = S0;
   Accepted.T1 = F.T1;
@@ -640,7 +664,7 @@ void TDevelopableSurface::ExtendEnd(const TMarchState& E) {
   const double LastT = Drive == 0 ? Last1 : Last2;
   const double FromT = Drive == 0 ? L.T1 : L.T2;
   double d = Drive == 0 ? L.T1 - P.T1 : L.T2 - P.T2;
-  if (d < 1e-4) d = 1e-4;
+  d = std::max(d, ExtensionStepFloor(Drive));
   double Highest = Drive == 0 ? L.T2 : L.T1;
   TMarchState Accepted = E;
   Accepted.T1 = L.T1;

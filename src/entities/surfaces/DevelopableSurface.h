@@ -224,6 +224,7 @@ private:
   TMarchState FillRulings(TWhere Where, const TMarchState& A, const TMarchState& B, TDevSurfRulingLineType AType);
   TMarchState MarchStep(const TMarchState& Src);
   bool AdvanceMarch(TMarchState& State) const;
+  double ExtensionStepFloor(int ADrive) const;
   void ExtendStart(const TMarchState& S0);
   void ExtendEnd(const TMarchState& E);
   void Place(TWhere Where, const TDevSurfRulingLine& ALine);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "entities/surfaces/DevelopableFixtures.h"
 #include "entities/surfaces/DevelopableSurface.h"
@@ -536,6 +538,53 @@ TEST(DevelopableSurface, MarchFailingToTheEndIsClosedAtTheEndRuling) {
   EXPECT_DOUBLE_EQ(1, Last.T2);
   ExpectVector({10, 0, 0}, Last.P1, 1e-9);
   ExpectVector({10, 5, 4}, Last.P2, 1e-9);
+}
+
+// A first curve with a point 6e7 out: rulings solved from the second curve met the first's cubic
+// extension four billion times its range before its start, and the march crept from there by a
+// thousandth of the range a pass until its pass limit, leaving a surface cut short without a word
+// (a fuzz finding; the finding is a seed).
+TEST(DevelopableSurface, RulingsMeetingTheCurvesFarOnTheirExtensionsAreNoneOfTheSurface) {
+  auto A = testing::DevCurve(5, {{0, 0, 0}, {2, 4, 0}, {4, 6, 0}, {2, 60000800, 0}, {8, 4, 0.001615}, {10, 0, 0}});
+  auto B = testing::DevCurve(4, {{0, 0, 2}, {2, 8, 2}, {4, 6, 2}, {6, 6, 2}, {8, 4, 2}, {15, 0.000001, 2}});
+  TDevelopableSurface S;
+  S.SetExtension(seCubic);
+  S.Generate(*A, *B);
+  const auto& R = *S.DevelopedRulings();
+  ASSERT_GE(R.Count(), 2);
+  for (int i = 0; i < R.Count(); ++i) {
+    const auto L = R.GetRuling(i);
+    EXPECT_TRUE(L.T1 >= -10 && L.T1 <= 11 && L.T2 >= -10 && L.T2 <= 11) << i << ": " << L.T1 << " " << L.T2;
+  }
+  EXPECT_DOUBLE_EQ(1, R.Last().T1);
+  EXPECT_DOUBLE_EQ(1, R.Last().T2);
+}
+
+// Curves with points 1.1e18 and 4.2e7 out: the march's last two rulings lay close together along
+// the second curve, and the end's extension stepped the rest of it 1e-4 at a time, thousands of
+// rulings each solved against every sample of the other curve (6,104 rulings in all, 2.7 s in
+// the fuzzing; a fuzz finding, read here as the fuzzing read it; the finding is a seed). The
+// extensions step no finer than the march: a thousandth of the curve's range.
+TEST(DevelopableSurface, AnEndsExtensionStepsNoFinerThanTheMarch) {
+  static const char Text[] =
+      "[TBSpline]\nOrder=4\nNumPoints=6\n  0.000000   0.000000   0.000000\n  2.000000   4.000000   2.000000\n"
+      "  4.000000   6.000000   0.000000\n  6.000000  1111111111111111111 6.000000   0.000000\n"
+      "  8.000000   4.000000 00.0  0000\n 1\x03\0\0\0\0\0\0\0   0.000000   0.000000\nName=Curve1\n\n"
+      "[TBSpline]\nOrder=4\nNumPoints=6\n  0.000000   0.000000   2.000000\n  2.000000   4.000000   2.000000\n"
+      "  8.000000   6.000000   2.000000\n  6.000000   6.000000   2.000000\n  8.000000   42000000   2.000000\n"
+      " 10.000000   0.000000   2.000000\nName=Curve2\n\n";
+  std::istringstream In(std::string(Text, sizeof Text - 1));
+  const auto Read = LoadDevelopableSurfaceFromStream(In);
+  ASSERT_TRUE(Read);
+  TDevelopableSurface S;
+  S.Assign(*Read);
+  const auto& R = *S.DevelopedRulings();
+  ASSERT_GE(R.Count(), 2);
+  // Rulings in order along the second curve up to its end: the march's, filled over the samples
+  // of the curves (993 and 668), and at most a thousand steps of the extension.
+  EXPECT_DOUBLE_EQ(1, R.Last().T2);
+  EXPECT_LE(R.Count(), 3000);
+  for (int i = 1; i < R.Count(); ++i) EXPECT_GE(R.GetRuling(i).T2, R.GetRuling(i - 1).T2) << i;
 }
 
 } // namespace
