@@ -336,6 +336,10 @@ void TSusFile::LoadFromStream(std::istream& F) {
         const int Compartments = R.Integer(Words[0]);
         if (Words.size() >= 5) {
           FOptions.Include(soShipInfo);
+          // A later ship line replaces an earlier one whole: counts of ships it does not have
+          // are none, as they are when the file has this line alone (they would be written and
+          // then read back as none).
+          FNumShip1 = FNumShip2 = FNumShip3 = 0;
           FNumShips = R.Integer(Words[1]);
           if (FNumShips > 0) FNumShip1 = R.Integer(Words[2]);
           if (FNumShips > 1) FNumShip2 = R.Integer(Words[3]);

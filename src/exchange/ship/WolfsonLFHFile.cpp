@@ -99,7 +99,9 @@ void TWolfsonLFHFile::SaveToStream(std::ostream& F) const {
     const TWolfsonLFHSection& Section = *FSections.GetSection(S);
     F << FormatWithDecimalPoint("%15.4f", Section.FX) << "\n" << Section.Count() << "\n";
     for (int P = 0; P < Section.Count(); ++P)
-      F << FormatWithDecimalPoint("%15.4f%15.4f", Section.GetPoint(P).FZ, Section.GetPoint(P).FY) << "\n";
+      // Columns of fifteen; a breadth too wide for its column keeps a space before it, or it would
+      // run into the height and the line would not read back.
+      F << FormatWithDecimalPoint("%15.4f %14.4f", Section.GetPoint(P).FZ, Section.GetPoint(P).FY) << "\n";
   }
 }
 

@@ -403,6 +403,33 @@ TEST_F(OffsetFilesTest, LinesFileExportSortsStartsLowAndRounds) {
   }
 }
 
+TEST_F(OffsetFilesTest, LinesFileWithPointsTooWideForTheirColumnsReadsBackAsWritten) {
+  // A breadth of 83 digits filled its column and ran into the height before it: the point written
+  // was one number, and the file written could not be read again.
+  const std::string Far = "2" + std::string(82, '5') + ".0";
+  const std::string Text = "HULL\n2\n1.0\n2\n0 0\n1.0 " + Far + " \n2.0\n2\n-123456789.5 1e9\n1.25 -0.5\n";
+  TWolfsonLFHFile File;
+  std::istringstream In(Text);
+  ASSERT_TRUE(File.LoadFromStream(In));
+  std::stringstream Written;
+  File.SaveToStream(Written);
+  TWolfsonLFHFile Again;
+  ASSERT_TRUE(Again.LoadFromStream(Written)) << Again.Error();
+  ASSERT_EQ(Again.FSections.Count(), 2);
+  const std::vector<std::vector<std::pair<double, double>>> Expected = {{{0, 0}, {1.0, std::stod(Far)}},
+                                                                        {{-123456789.5, 1e9}, {1.25, -0.5}}};
+  for (int S = 0; S < 2; ++S) {
+    const TWolfsonLFHSection& Section = *Again.FSections.GetSection(S);
+    ASSERT_EQ(Section.Count(), 2);
+    for (int P = 0; P < 2; ++P) {
+      EXPECT_DOUBLE_EQ(Section.GetPoint(P).FZ, Expected[static_cast<size_t>(S)][static_cast<size_t>(P)].first);
+      EXPECT_DOUBLE_EQ(Section.GetPoint(P).FY, Expected[static_cast<size_t>(S)][static_cast<size_t>(P)].second);
+    }
+  }
+  // Points that fit keep their two columns of fifteen.
+  EXPECT_NE(Written.str().find("\n         1.2500        -0.5000\n"), std::string::npos) << Written.str();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Thin-ship input grids
 

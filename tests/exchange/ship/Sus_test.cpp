@@ -246,6 +246,10 @@ TEST(SusFile, ReadWrittenAgainKeepsWhatItRead) {
       {"an A block of 0 points is written again", HullOnly + "A\n0\nB\n0\n", "\r\nA\r\n0\r\nB\r\n         0\r\n"},
       {"a short ship line is written as N in 10", HullOnly + "B\n1 2\n1 0.5 0 C\n1 5 2\n1 1\n", "\r\nB\r\n         1\r\n"},
       {"no A block is not invented", HullOnly + "B\n0\n", "1.000\r\nB\r\n         0\r\n"},
+      // A later ship line replaces the earlier one whole: the second ship of the first line is
+      // not kept behind a line that counts one ship, to be written and then read back as none.
+      {"a second ship line of fewer ships", HullOnly + "B\n1 2 1 1 0\n1 0.5 0 Vo\xff\xffid\n1 60 2\n0 0\nB\n1 1 1 1 0\n1 0.6 1 Void\n1 60 1\n0 0\n",
+       "\r\nB\r\n2 1 1 0 0\r\n         1      0.500 0 Vo\xff\xffid\r\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
