@@ -98,7 +98,8 @@ void TCNPatchFace::BuildNPatch(const TCNNPatchBuilder& ABuilder, const char* ANa
   // Only faces whose loop is made of network fins carry the tangent curves the patches need.
   for (const TFin* F : Fins())
     if (dynamic_cast<const TCNFin*>(F) == nullptr) return;
-  std::unique_ptr<TFootprintNPatch> Patch = ABuilder(*this);
+  // A new surface (one with smooth joins) keeps the creases its corners force near them.
+  std::unique_ptr<TFootprintNPatch> Patch = ABuilder(*this, FNPatchFollowsQuality);
   if (!Patch) return;
   FPolygonRepresentation = Patch->Polygons();
   FNPatchRepresentation = std::move(Patch);
