@@ -1057,11 +1057,11 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
       // The crease is held to that: it once grew along the curves of the four-sided sphere to
       // 42.6 degrees (47 with the default type), the directions across each curve blended as
       // straight lines in space between its ends while the curve turned 70 degrees.
-      // The bicubic blend's quads (the default type's on the four-sided sphere) take one twist
-      // per corner for both sides, and keep about twice that crease.
+      // The bicubic blend's quads (the default type's on the four-sided sphere) took one twist
+      // per corner for both sides, the mean of the two, and creased by 21.1 degrees in the
+      // middle of the arcs.
       EXPECT_GT(F.VertexMisfit, 5) << What;
-      const bool Bicubic = Type == sptCubicCoonsBezier && std::string(Name) == "four-sided sphere";
-      EXPECT_LE(std::max(F.QuadJump, F.OtherJump), Bicubic ? 2 * F.VertexMisfit : F.VertexMisfit + 0.6) << What;
+      EXPECT_LE(std::max(F.QuadJump, F.OtherJump), F.VertexMisfit + 0.6) << What;
       continue;
     }
     EXPECT_LE(F.QuadJump, QuadLimit) << What;
