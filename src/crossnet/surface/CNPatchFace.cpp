@@ -1,5 +1,7 @@
 #include "crossnet/surface/CNPatchFace.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,7 @@ void TCNPatchFace::ClearRepresentations() {
   FSurfaceRepresentation.reset();
   FNPatchRepresentation.reset();
   FSubDivisionPatch.reset();
+  FCoarserSubDivisions.clear();
   FPolygonRepresentation.reset();
 }
 
@@ -320,9 +323,27 @@ void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Qua
       Made = FNPatchRepresentation->Polygons();
     }
     if (Made) CNInsertBorderPoints(*Made, CNBorderRunPoints(FNPatchBorderRuns, Density));
-  } else if (FSubDivisionPatch)
-    Made = FSubDivisionPatch->Polygons();
+  } else if (FSubDivisionPatch) {
+    // A new surface's subdivision patch is drawn no finer than the quality asks, as the other
+    // patches are (each step quadruples the polygons); a stored surface's keeps all its steps.
+    const int Steps = FSubDivisionPatch->Iterations();
+    const int Asked = FNPatchFollowsQuality ? SubDivisionSteps(Steps, Quality) : Steps;
+    ICNSubDivisionPatch* Patch = FSubDivisionPatch.get();
+    if (Asked < Steps) {
+      std::unique_ptr<ICNSubDivisionPatch>& Coarser = FCoarserSubDivisions[Asked];
+      if (!Coarser)
+        if (const TCNSubDivisionPatchBuilder& Builder = CNPatchBuilders().SubDivisionPatch) Coarser = Builder(*this, Asked);
+      if (Coarser) Patch = Coarser.get();
+    }
+    Made = Patch->Polygons();
+  }
   if (Made) APolygonList.TransferList(*Made);
+}
+
+int TCNPatchFace::SubDivisionSteps(int AIterations, TDigitisationQuality AQuality) {
+  int Steps = 0;
+  for (int Segments = 1; Segments < NPatchSideDensity(AQuality); Segments *= 2) ++Steps;
+  return std::max(1, std::min(AIterations, Steps));
 }
 
 int TCNPatchFace::NPatchSideDensity() {

@@ -995,6 +995,55 @@ TEST(ProbeNetworksTest, NSidedPatchesFollowTheDensityAskedFor) {
   EXPECT_EQ(Points[1], Stored);
 }
 
+// A subdivision patch of a new surface is tessellated no finer than the quality asks: its five
+// steps gave 32 segments a side at every quality, four times the polygons of a medium surface
+// beside it and sixteen times those of a coarse one. Its coarser tessellations still meet their
+// neighbours' point for point and lie on the curves; a stored surface keeps every step.
+TEST(ProbeNetworksTest, SubdivisionPatchesFollowALowerQuality) {
+  ProbeNetwork N;
+  MakeProbe(N, "body grid");
+  N.Options(sptSubdivision);
+  ExpectEveryFacePatched(N, "body grid");
+  const std::vector<SampledCurve> Curves = SharedCurves(N);
+  auto Points = [&N](TDigitisationQuality AQuality) {
+    size_t Count = 0;
+    for (TCNPatchFace* P : LeafPieces(N)) {
+      TPolygonList List;
+      P->Polygons(List, AQuality);
+      Count += WeldedMesh(Triangles(List), 1e-12).Points.size();
+    }
+    return Count;
+  };
+  const size_t Low = Points(sdoLow), Medium = Points(sdoMedium), High = Points(sdoHydrostatics);
+  // Each step doubles the segments along each side: near four times the points.
+  EXPECT_GT(Medium, 3 * Low) << Low << ", " << Medium;
+  EXPECT_GT(High, 3 * Medium) << Medium << ", " << High;
+  EXPECT_EQ(High, Points(sdoMeshing)); // the patch's own steps, no more
+  for (TDigitisationQuality Quality : {sdoLow, sdoMedium}) {
+    EXPECT_LE(WidestSeamGap(N, Curves, Quality), 1e-9) << "quality " << int(Quality);
+    double Worst = 0;
+    for (TCNPatchFace* P : LeafPieces(N)) {
+      TPolygonList List;
+      P->Polygons(List, Quality);
+      const WeldedMesh Mesh(Triangles(List), 1e-12);
+      std::vector<TCNBSpline*> Sides;
+      for (TFin* Fin : P->Fins())
+        if (auto* E = dynamic_cast<TCNEdge*>(Fin->Edge())) Sides.push_back(&E->Position());
+      for (const TMVector& Q : Mesh.BorderPoints()) {
+        double Nearest = 1e300;
+        for (TCNBSpline* G : Sides) Nearest = std::min(Nearest, DistanceToCurve(*G, Q));
+        Worst = std::max(Worst, Nearest);
+      }
+    }
+    EXPECT_LE(Worst, 1e-9) << "quality " << int(Quality);
+  }
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+  O.SmoothSplitFaces = false;
+  N.Surface->SetSurfaceType(O);
+  ExpectEveryFacePatched(N, "body grid, stored");
+  EXPECT_EQ(High, Points(sdoLow));
+}
+
 // Every patch type on every probe network, the two spheres included, measured on each piece's own
 // tessellation (the n-sided patches are no surfaces: their meshes are measured). The figures are
 // printed; the types whose patches run along the curves and sample them evenly meet their
