@@ -46,7 +46,8 @@ public:
 };
 
 // The face's n-sided patch, or nullptr when the face cannot take one.
-using TCNNPatchBuilder = std::function<std::unique_ptr<TFootprintNPatch>(const TFace& AFace)>;
+// AConfineCornerCreases: see TNPatch::SetCornerCreasesConfined.
+using TCNNPatchBuilder = std::function<std::unique_ptr<TFootprintNPatch>(const TFace& AFace, bool AConfineCornerCreases)>;
 // A subdivision patch of the face with that number of iterations, generated.
 using TCNSubDivisionPatchBuilder =
     std::function<std::unique_ptr<ICNSubDivisionPatch>(TFace& AFace, int AIterations)>;

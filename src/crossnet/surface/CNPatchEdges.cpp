@@ -104,6 +104,7 @@ void TCNPatchEdge::Assign(const TCNPatchEdge& APatchEdge) {
   FCrossDerivative->Assign(*APatchEdge.FCrossDerivative);
   FEdgeType = APatchEdge.FEdgeType;
   FInternal = APatchEdge.FInternal;
+  FSidesApart = APatchEdge.FSidesApart;
   FAverageTwistStart = APatchEdge.FAverageTwistStart;
   FAverageTwistEnd = APatchEdge.FAverageTwistEnd;
   FTwistKnots = APatchEdge.FTwistKnots;
@@ -234,6 +235,15 @@ void TCNPatchEdge::Assign(const TFin& AFin) {
   FTangent->Assign(Fin->TangentCurve().BSpline());
   FEdgeType = egtNormal;
   FInternal = Edge->CNCurve() == nullptr;
+  FSidesApart = false;
+  if (const auto* Across = dynamic_cast<const TCNFin*>(AFin.Adjacent()); Across != nullptr && Across->Face() != nullptr &&
+                                                                          !Across->Face()->TFace::Boundary()) {
+    const TBSpline& A = Fin->TangentCurve().BSpline();
+    const TBSpline& B = Across->TangentCurve().BSpline();
+    FSidesApart = A.Count() != B.Count();
+    for (int K = 0; K < A.Count() && !FSidesApart; ++K)
+      FSidesApart = vecmath::Len(ControlPoint(A, K) + ControlPoint(B, K)) > 1e-9;
+  }
   FTwistKnots.clear();
   Changed();
 }
@@ -246,6 +256,7 @@ void TCNPatchEdge::Assign(const TVertex& AVertex, const TFin* AStartFin, const T
   FPosition->CalcKnot();
   FEdgeType = egtDegenerate;
   FInternal = false;
+  FSidesApart = false;
   FTwistKnots.clear();
   Changed();
   if (!AStartFin || !AEndFin) throw Exception("TCNPatchEdge.Assign - AStartFin or AEndFin not assigned");
@@ -623,13 +634,17 @@ void TCNPatchEdges::Generate(const TFace& AFace, const TCNSurfaceGenerationOptio
     // across a side is the side's own only where the two agree. Where a face was cut, or a
     // side collapsed, they need not: the blend then leaves the tangent plane it shares with the
     // neighbour across the cut (a crease inside what the user drew as one face) or across the
-    // sides of a triangle.
-    MatchTwistsAtInternalSides(InternalTwistTolerance);
+    // sides of a triangle. Nor need they beside a curve whose faces leave it in directions of
+    // their own: the mean twist's share of the derivative across the side stays one vector while
+    // the curve turns, and on the four-sided sphere it took the faces to 21 degrees apart in the
+    // middle of their arcs, where the directions across gave 11.6. A new surface makes them
+    // agree there too.
+    MatchTwistsAtInternalSides(InternalTwistTolerance, Options.SmoothSplitFaces);
   }
   Changed();
 }
 
-void TCNPatchEdges::MatchTwistsAtInternalSides(double ATolerance) {
+void TCNPatchEdges::MatchTwistsAtInternalSides(double ATolerance, bool ASidesApart) {
   // The two side ends at each corner, and the sign that makes each end's twist the same
   // quantity (d2S/dUdV at (0, 0) and (1, 1), its negative at (0, 1) and (1, 0), as the sides'
   // cross derivatives point into the patch).
@@ -644,15 +659,16 @@ void TCNPatchEdges::MatchTwistsAtInternalSides(double ATolerance) {
                                         {{2, false, -1}, {3, false, -1}}};
   TMVector Target[4][2]; // per side, at its start and end
   bool Moves[4] = {false, false, false, false};
-  bool Collapsed = false, Cut = false;
+  bool Collapsed = false, Cut = false, Apart = false;
   for (int i = 0; i < 4; ++i) {
     TCNPatchEdge& E = GetEdgeGeometry(i);
     Target[i][0] = E.Twist0();
     Target[i][1] = E.Twist1();
     Collapsed = Collapsed || E.EdgeType() == egtDegenerate;
     Cut = Cut || E.Internal();
+    Apart = Apart || (ASidesApart && E.SidesApart());
   }
-  if (!Collapsed && !Cut) return; // a face the user drew keeps its twists
+  if (!Collapsed && !Cut && !Apart) return; // a face the user drew keeps its twists
   const TMVector Twist[4][2] = {{Target[0][0], Target[0][1]},
                                 {Target[1][0], Target[1][1]},
                                 {Target[2][0], Target[2][1]},
@@ -662,8 +678,11 @@ void TCNPatchEdges::MatchTwistsAtInternalSides(double ATolerance) {
     const End& A = Corner[0];
     const End& B = Corner[1];
     // Two curves meeting at a corner of a four-sided face keep their twists; a cut meeting them
-    // there makes them agree.
-    if (!Collapsed && !GetEdgeGeometry(A.Side).Internal() && !GetEdgeGeometry(B.Side).Internal()) continue;
+    // there makes them agree, and so does a curve whose faces leave it apart (when asked).
+    auto Matched = [&](int Side) {
+      return GetEdgeGeometry(Side).Internal() || (ASidesApart && GetEdgeGeometry(Side).SidesApart());
+    };
+    if (!Collapsed && !Matched(A.Side) && !Matched(B.Side)) continue;
     const TMVector QA = A.Sign * Twist[A.Side][A.AtStart ? 0 : 1];
     const TMVector QB = B.Sign * Twist[B.Side][B.AtStart ? 0 : 1];
     const bool DA = Degenerate(A.Side), DB = Degenerate(B.Side);

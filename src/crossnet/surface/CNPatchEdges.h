@@ -88,6 +88,10 @@ public:
   void SetAverageTwistEnd(const TMVector& Value) { FAverageTwistEnd = Value; }
   // A side on an edge that lies on no curve: a cut made inside a face the user drew as one.
   bool Internal() const { return FInternal; }
+  // A side on a curve whose faces leave it in directions of their own: its tangent curve and the
+  // one the face across takes are no mirror images (the curve ends at a vertex whose curves do not
+  // share a tangent plane).
+  bool SidesApart() const { return FSidesApart; }
 
   // First and last control point of the position curve; writing moves that control point.
   // Raise the list-index error for an empty position curve.
@@ -167,6 +171,7 @@ private:
   std::unique_ptr<TBSpline> FCrossDerivative;
   TCNPatchEdgeType FEdgeType = egtNormal;
   bool FInternal = false;
+  bool FSidesApart = false;
   int FIndex;
   TMVector FAverageTwistStart;
   TMVector FAverageTwistEnd;
@@ -201,9 +206,10 @@ public:
   // the user drew (a side on no curve) or has a collapsed side: a collapsed side takes the twists
   // of the sides it meets, and two sides of substance take their mean, so that the bicubic
   // blend's derivative across each side is the side's own cross derivative. Corners of two curves
-  // in a four-sided face are left alone. ATolerance (radians) bounds how far a side's cross
-  // derivative turns near a corner for it.
-  void MatchTwistsAtInternalSides(double ATolerance);
+  // in a four-sided face are left alone, but with ASidesApart those of a side whose faces leave it
+  // in directions of their own. ATolerance (radians) bounds how far a side's cross derivative
+  // turns near a corner for it.
+  void MatchTwistsAtInternalSides(double ATolerance, bool ASidesApart = false);
   // The position, then the tangent, then the cross-derivative curves of the four edges.
   void SaveToFile(const std::string& FileName) const;
 

@@ -1,5 +1,7 @@
 #include "crossnet/surface/CNPatchFace.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,7 @@ void TCNPatchFace::ClearRepresentations() {
   FSurfaceRepresentation.reset();
   FNPatchRepresentation.reset();
   FSubDivisionPatch.reset();
+  FCoarserSubDivisions.clear();
   FPolygonRepresentation.reset();
 }
 
@@ -98,7 +101,8 @@ void TCNPatchFace::BuildNPatch(const TCNNPatchBuilder& ABuilder, const char* ANa
   // Only faces whose loop is made of network fins carry the tangent curves the patches need.
   for (const TFin* F : Fins())
     if (dynamic_cast<const TCNFin*>(F) == nullptr) return;
-  std::unique_ptr<TFootprintNPatch> Patch = ABuilder(*this);
+  // A new surface (one with smooth joins) keeps the creases its corners force near them.
+  std::unique_ptr<TFootprintNPatch> Patch = ABuilder(*this, FNPatchFollowsQuality);
   if (!Patch) return;
   FPolygonRepresentation = Patch->Polygons();
   FNPatchRepresentation = std::move(Patch);
@@ -319,9 +323,27 @@ void TCNPatchFace::Polygons(TPolygonList& APolygonList, TDigitisationQuality Qua
       Made = FNPatchRepresentation->Polygons();
     }
     if (Made) CNInsertBorderPoints(*Made, CNBorderRunPoints(FNPatchBorderRuns, Density));
-  } else if (FSubDivisionPatch)
-    Made = FSubDivisionPatch->Polygons();
+  } else if (FSubDivisionPatch) {
+    // A new surface's subdivision patch is drawn no finer than the quality asks, as the other
+    // patches are (each step quadruples the polygons); a stored surface's keeps all its steps.
+    const int Steps = FSubDivisionPatch->Iterations();
+    const int Asked = FNPatchFollowsQuality ? SubDivisionSteps(Steps, Quality) : Steps;
+    ICNSubDivisionPatch* Patch = FSubDivisionPatch.get();
+    if (Asked < Steps) {
+      std::unique_ptr<ICNSubDivisionPatch>& Coarser = FCoarserSubDivisions[Asked];
+      if (!Coarser)
+        if (const TCNSubDivisionPatchBuilder& Builder = CNPatchBuilders().SubDivisionPatch) Coarser = Builder(*this, Asked);
+      if (Coarser) Patch = Coarser.get();
+    }
+    Made = Patch->Polygons();
+  }
   if (Made) APolygonList.TransferList(*Made);
+}
+
+int TCNPatchFace::SubDivisionSteps(int AIterations, TDigitisationQuality AQuality) {
+  int Steps = 0;
+  for (int Segments = 1; Segments < NPatchSideDensity(AQuality); Segments *= 2) ++Steps;
+  return std::max(1, std::min(AIterations, Steps));
 }
 
 int TCNPatchFace::NPatchSideDensity() {

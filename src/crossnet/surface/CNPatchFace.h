@@ -8,6 +8,7 @@
 //
 // The Coons-Brown and Coons-Gregory surfaces evaluate the face's patch edges directly, so the face
 // owns both and frees the surface first.
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,6 +91,10 @@ public:
   // new surface follows (one of a surface stored without smooth joins keeps the medium density).
   static int NPatchSideDensity(TDigitisationQuality AQuality);
   bool NPatchFollowsQuality() const { return FNPatchFollowsQuality; }
+  // The subdivision steps a patch of AIterations steps (each doubling the segments along a side)
+  // is tessellated with at a quality: as few as give the sides the density of the quality, never
+  // more than its own.
+  static int SubDivisionSteps(int AIterations, TDigitisationQuality AQuality);
   // Some representation is present.
   bool HasPatch() const { return FSurfaceRepresentation || FNPatchRepresentation || FSubDivisionPatch; }
 
@@ -113,6 +118,8 @@ private:
   std::unique_ptr<TSurface> FSurfaceRepresentation;
   std::unique_ptr<TNPatch> FNPatchRepresentation;
   std::unique_ptr<ICNSubDivisionPatch> FSubDivisionPatch;
+  // The subdivision patch after fewer steps, made when a lower quality first asks for it.
+  std::map<int, std::unique_ptr<ICNSubDivisionPatch>> FCoarserSubDivisions;
   std::unique_ptr<TPolygonList> FPolygonRepresentation;
   // The border runs of an n-sided patch's polygons.
   TCNBorderRuns FNPatchBorderRuns;

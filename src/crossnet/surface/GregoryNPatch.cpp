@@ -311,8 +311,9 @@ bool GrFillFromFace(TFootprintNPatch& Patch, const TFace& AFace, bool WithTangen
 
 } // namespace
 
-std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC0(const TFace& AFace) {
+std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC0(const TFace& AFace, bool AConfineCornerCreases) {
   auto Patch = std::make_unique<TLeastSquaresNPatch>();
+  Patch->SetCornerCreasesConfined(AConfineCornerCreases);
   if (!GrFillFromFace(*Patch, AFace, false)) return nullptr;
   Patch->SetPatchType(lsptG0);
   Patch->SetFootprintType(fptUniform);
@@ -320,8 +321,9 @@ std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC0(const TFace& AFace) {
   return Patch;
 }
 
-std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC1(const TFace& AFace) {
+std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC1(const TFace& AFace, bool AConfineCornerCreases) {
   auto Patch = std::make_unique<TLeastSquaresNPatch>();
+  Patch->SetCornerCreasesConfined(AConfineCornerCreases);
   if (!GrFillFromFace(*Patch, AFace, true)) return nullptr;
   Patch->SetPatchType(lsptG1);
   Patch->SetFootprintType(fptProjected);
@@ -329,8 +331,9 @@ std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC1(const TFace& AFace) {
   return Patch;
 }
 
-std::unique_ptr<TFootprintNPatch> CreateGregoryNPatch(const TFace& AFace) {
+std::unique_ptr<TFootprintNPatch> CreateGregoryNPatch(const TFace& AFace, bool AConfineCornerCreases) {
   auto Patch = std::make_unique<TGregoryNPatch>();
+  Patch->SetCornerCreasesConfined(AConfineCornerCreases);
   if (!GrFillFromFace(*Patch, AFace, true)) return nullptr;
   Patch->SetFootprintType(fptUniform);
   Patch->Update();

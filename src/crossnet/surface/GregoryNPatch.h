@@ -63,8 +63,8 @@ private:
 // The n-sided patches of a network face, whose fins must all be network fins (nullptr otherwise,
 // or when an edge has no curve yet). The caller owns the patch. Meant for the patch face's
 // builder registry.
-std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC0(const TFace& AFace);
-std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC1(const TFace& AFace);
-std::unique_ptr<TFootprintNPatch> CreateGregoryNPatch(const TFace& AFace);
+std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC0(const TFace& AFace, bool AConfineCornerCreases);
+std::unique_ptr<TFootprintNPatch> CreateLSqrsNPatchC1(const TFace& AFace, bool AConfineCornerCreases);
+std::unique_ptr<TFootprintNPatch> CreateGregoryNPatch(const TFace& AFace, bool AConfineCornerCreases);
 
 } // namespace hulvane

@@ -246,7 +246,9 @@ void TNPatchEdge::GenerateCrossBoundaryDerivative() {
     // derivatives at the corners and lies in the plane the patch across the side shares along the
     // rest of it. (The straight line between the corner data, which this once fell back to,
     // leaves that plane along the whole side: two triangles split from a quad creased by 26
-    // degrees along their cut.)
+    // degrees along their cut.) Confined, the remainder is gone a quarter of the side from its
+    // corner: faded over the whole side, the crease a corner forces kept three quarters of its
+    // angle a tenth of the way along and half of it a fifth.
     auto Solve = [](const TMVector& D, const TMVector& T, const TMVector& E, double& a, double& b, TMVector& R) {
       R = {};
       if (!Solve3DPlaneEquation(D, T, E, a, b, false)) {
@@ -293,7 +295,11 @@ void TNPatchEdge::GenerateCrossBoundaryDerivative() {
         if (FCrossBoundaryDerivative && (R0.Length() > 0 || R1.Length() > 0)) {
           TBSpline Fade(4);
           Fade.SetKnotType(ktOpen);
-          for (const TMVector& P : {R0, TMVector{}, TMVector{}, R1}) Fade.Add(P);
+          // Seven points of an open cubic: the first and last basis functions reach a quarter in.
+          const int Inner = FPatch != nullptr && FPatch->CornerCreasesConfined() ? 5 : 2;
+          Fade.Add(R0);
+          for (int K = 0; K < Inner; ++K) Fade.Add(TMVector{});
+          Fade.Add(R1);
           Fade.CalcKnot();
           FCrossBoundaryDerivative->CalcKnot();
           FCrossBoundaryDerivative = AddBSplines(*FCrossBoundaryDerivative, Fade);

@@ -228,6 +228,11 @@ public:
   void DrawCrossBoundaryDerivative(IGraphics& View);
 
   bool IsValid() const { return FVertices.IsValid() && FEdges.IsValid(); }
+  // Where a side's corner data leave the plane of its derivative and tangent, the part out of that
+  // plane fades along the side: over the whole side, or over its quarter nearest the corner, so
+  // that the crease such a corner forces on the patch across the side stays near the corner.
+  bool CornerCreasesConfined() const { return FCornerCreasesConfined; }
+  void SetCornerCreasesConfined(bool Value) { FCornerCreasesConfined = Value; }
   bool Changed() const;
   bool DetectChanges() const { return FDetectChanges; }
   // Only while the patch is empty; raises otherwise.
@@ -242,6 +247,7 @@ protected:
   TNPatchVertices FVertices;
   TNPatchEdges FEdges;
   bool FDetectChanges = false;
+  bool FCornerCreasesConfined = false;
   TMVector FCenter;
 };
 

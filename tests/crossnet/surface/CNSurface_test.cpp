@@ -934,13 +934,15 @@ TEST(CNRegularSubDivisionTest, ManySidedFacesArePatchedAfterRegularSubdivision) 
 // ---------------------------------------------------------------------------------------------
 // Subdivision patch
 
+// The patch takes its steps (five unless asked); the surface's polygons at the default quality
+// take no more steps than give its sides the density of that quality (four: 16 segments a side).
 TEST(CNSubDivisionPatchTest, FiveStepsThroughThePatchFace) {
   struct Case {
     std::vector<TMVector> Polygon;
-    int Iterations, Quads;
+    int Iterations, Quads, AtDefault;
   };
-  for (const Case& C : {Case{SurfaceRectangle, 0, 1024}, Case{{{0, 0, 0}, {4, 0, 0}, {2, 3, 1}}, 0, 768},
-                        Case{SurfaceRectangle, 2, 16}, Case{SurfaceRectangle, 1000000, 4 * 1024}}) {
+  for (const Case& C : {Case{SurfaceRectangle, 0, 1024, 256}, Case{{{0, 0, 0}, {4, 0, 0}, {2, 3, 1}}, 0, 768, 192},
+                        Case{SurfaceRectangle, 2, 16, 16}, Case{SurfaceRectangle, 1000000, 4 * 1024, 256}}) {
     SurfaceNetwork N;
     N.Polygon(C.Polygon);
     TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
@@ -957,7 +959,7 @@ TEST(CNSubDivisionPatchTest, FiveStepsThroughThePatchFace) {
     EXPECT_EQ(C.Quads, Face->PolygonRepresentation()->Count());
     TPolygonList Polygons;
     N.Surface->Polygons(Polygons, sdoDefault);
-    EXPECT_EQ(C.Quads, Polygons.Count());
+    EXPECT_EQ(C.AtDefault, Polygons.Count());
     TPolylineList Lines;
     N.Surface->Parameters(Lines);
     EXPECT_GT(Lines.Count(), C.Quads);

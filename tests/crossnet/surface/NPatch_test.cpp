@@ -506,28 +506,28 @@ TFace* NPatchPentagonFace(TManifold& M) {
 TEST(NPatchBuilders, NetworkFacesGiveValidPatchesOtherFacesNone) {
   TNPatchNetworkManifold Network;
   TFace* Face = NPatchPentagonFace(Network);
-  using TBuilder = std::unique_ptr<TFootprintNPatch> (*)(const TFace&);
+  using TBuilder = std::unique_ptr<TFootprintNPatch> (*)(const TFace&, bool);
   const std::pair<const char*, TBuilder> Builders[] = {
       {"least squares C0", CreateLSqrsNPatchC0}, {"least squares C1", CreateLSqrsNPatchC1}, {"Gregory", CreateGregoryNPatch}};
   for (const auto& [Name, Build] : Builders) {
     SCOPED_TRACE(Name);
-    const auto Patch = Build(*Face);
+    const auto Patch = Build(*Face, false);
     ASSERT_NE(Patch, nullptr);
     EXPECT_TRUE(Patch->IsValid());
     EXPECT_EQ(Patch->Edges().Count(), 5);
     EXPECT_TRUE(Finite(Patch->F(Patch->CenterFP())));
     for (int k = 0; k < 5; ++k) EXPECT_EQ(Patch->FootprintEdge(k)->Vertex2(), Patch->FootprintEdge(k)->NextFP()->Vertex1());
   }
-  EXPECT_EQ(static_cast<TLeastSquaresNPatch&>(*CreateLSqrsNPatchC1(*Face)).PatchType(), lsptG1);
-  EXPECT_EQ(CreateLSqrsNPatchC1(*Face)->FootprintType(), fptProjected);
-  EXPECT_NE(CreateLSqrsNPatchC1(*Face)->FirstEdge()->Tangent(), nullptr);
-  EXPECT_EQ(CreateLSqrsNPatchC0(*Face)->FirstEdge()->Tangent(), nullptr);
+  EXPECT_EQ(static_cast<TLeastSquaresNPatch&>(*CreateLSqrsNPatchC1(*Face, false)).PatchType(), lsptG1);
+  EXPECT_EQ(CreateLSqrsNPatchC1(*Face, false)->FootprintType(), fptProjected);
+  EXPECT_NE(CreateLSqrsNPatchC1(*Face, false)->FirstEdge()->Tangent(), nullptr);
+  EXPECT_EQ(CreateLSqrsNPatchC0(*Face, false)->FirstEdge()->Tangent(), nullptr);
 
   TManifold Plain;
   std::vector<TVertex*> Loop;
   for (const TMVector& P : NPRegularPolygon(5, 3)) Loop.push_back(Plain.AddVertex(P.X, P.Y, P.Z));
   TFace* PlainFace = testing::AddManifoldPolygon(Plain, Loop);
-  for (const auto& [Name, Build] : Builders) EXPECT_EQ(Build(*PlainFace), nullptr) << Name;
+  for (const auto& [Name, Build] : Builders) EXPECT_EQ(Build(*PlainFace, false), nullptr) << Name;
 }
 
 } // namespace

@@ -678,17 +678,31 @@ struct JoinFigures {
   double Gap = 0;
   int Compared = 0;     // border points whose normal was compared with a neighbour's
   double VertexMisfit = 0; // see LargestVertexMisfit
+  // The "others" split by where they lie: in the quarter of a curve nearest a vertex whose misfit
+  // exceeds ACornerBound (see MeasureJoins), how far the jump exceeds that misfit; elsewhere the
+  // jump.
+  double AwayFromCorners = 0;
+  double BeyondCornerMisfit = -1e300;
+  int NearCorners = 0; // samples compared near such a vertex
 };
 
 // The largest angle (degrees) between the tangent planes two faces must take where a curve they
 // share ends: on each side, the plane of the curve's tangent and the tangent of the next curve
 // round the face, from the curves alone. No surface through the curves can join smoothly at a
 // vertex where these differ; it can only keep the crease from growing along the curve.
-double LargestVertexMisfit(ProbeNetwork& N) {
+// The misfit at each end of a curve piece two faces share (0 for a piece beside the boundary).
+struct EndMisfits {
+  TMVector Start, End;
+  double AtStart = 0, AtEnd = 0;
+};
+
+double LargestVertexMisfit(ProbeNetwork& N, std::vector<EndMisfits>* AEach = nullptr) {
   double Worst = 0;
   auto Inner = [](TFin* F) { return F != nullptr && F->Face() != nullptr && !F->Face()->TFace::Boundary(); };
   for (TEdge* E : N.Surface->Manifold().Edges()) {
-    if (dynamic_cast<TCNEdge*>(E) == nullptr || !Inner(E->Fin1()) || !Inner(E->Fin2())) continue;
+    if (dynamic_cast<TCNEdge*>(E) == nullptr) continue;
+    if (AEach != nullptr) AEach->push_back({E->Fin1()->Vertex()->Position(), E->Fin2()->Vertex()->Position()});
+    if (!Inner(E->Fin1()) || !Inner(E->Fin2())) continue;
     for (TVertex* V : {E->Fin1()->Vertex(), E->Fin2()->Vertex()}) {
       // The tangent, leaving V, of the other curve of a face that ends at V.
       auto Beside = [&](TFace* AFace) {
@@ -703,7 +717,9 @@ double LargestVertexMisfit(ProbeNetwork& N) {
       const TMVector Along = E->GetFin(V)->Tangent();
       const TMVector NA = PCross(Along, Beside(E->Fin1()->Face())), NB = PCross(Along, Beside(E->Fin2()->Face()));
       if (PLen(NA) == 0 || PLen(NB) == 0) continue;
-      Worst = std::max(Worst, std::acos(std::min(1.0, std::fabs(PDot(NA, NB)) / (PLen(NA) * PLen(NB)))) * 180 / ProbePi);
+      const double Misfit = std::acos(std::min(1.0, std::fabs(PDot(NA, NB)) / (PLen(NA) * PLen(NB)))) * 180 / ProbePi;
+      Worst = std::max(Worst, Misfit);
+      if (AEach != nullptr) (V == E->Fin1()->Vertex() ? AEach->back().AtStart : AEach->back().AtEnd) = Misfit;
     }
   }
   return Worst;
@@ -838,9 +854,13 @@ bool RunNormalAt(const BorderRun& ARun, const TMVector& P, TMVector& ANormal) {
 // Normal jumps and the widest seam gap of one network with one patch type, measured on the
 // pieces' own patches and tessellations: at every border sample a piece has on a curve two
 // pieces share, against the other piece's normal there, away from the curve's ends (the tenth of
-// it nearest each, where a triangle's collapsed corner has no normal to speak of).
-JoinFigures MeasureJoins(ProbeNetwork& N) {
+// it nearest each, where a triangle's collapsed corner has no normal to speak of). A vertex whose
+// misfit exceeds ACornerBound forces a crease no surface through the curves can avoid; the
+// samples of a curve's quarter nearest such a vertex are measured against its misfit there.
+JoinFigures MeasureJoins(ProbeNetwork& N, double ACornerBound = 1e300) {
   JoinFigures Result;
+  std::vector<EndMisfits> Ends;
+  Result.VertexMisfit = LargestVertexMisfit(N, &Ends);
   const std::vector<SampledCurve> Curves = SharedCurves(N);
   std::vector<TCNPatchFace*> Pieces = LeafPieces(N);
   std::vector<std::vector<BorderRun>> Borders;
@@ -856,7 +876,18 @@ JoinFigures MeasureJoins(ProbeNetwork& N) {
   for (size_t C = 0; C < Curves.size(); ++C) {
     // Each piece's border runs along the curve, and its samples away from the curve's ends.
     std::vector<std::vector<const BorderRun*>> Along(Pieces.size());
-    std::vector<std::vector<BorderSample>> Inner(Pieces.size());
+    struct Placed {
+      BorderSample Sample;
+      double Fraction; // along the curve from its first point
+    };
+    std::vector<std::vector<Placed>> Inner(Pieces.size());
+    // The misfit at the curve's end a sample lies in the quarter of, when it exceeds the bound.
+    auto CornerMisfit = [&](double AFraction) {
+      if (C >= Ends.size() || (AFraction > 0.25 && AFraction < 0.75)) return 0.0;
+      const TMVector& Near = AFraction <= 0.25 ? Curves[C].Points.front() : Curves[C].Points.back();
+      const double Misfit = PLen(PSub(Near, Ends[C].Start)) < PLen(PSub(Near, Ends[C].End)) ? Ends[C].AtStart : Ends[C].AtEnd;
+      return Misfit > ACornerBound ? Misfit : 0.0;
+    };
     for (size_t I = 0; I < Pieces.size(); ++I)
       for (const BorderRun& Run : Borders[I]) {
         int On = 0;
@@ -864,21 +895,30 @@ JoinFigures MeasureJoins(ProbeNetwork& N) {
           double F = 0;
           if (!Curves[C].Near(S.Point, &F)) continue;
           ++On;
-          if (F >= 0.1 - 1e-9 && F <= 0.9 + 1e-9) Inner[I].push_back(S);
+          if (F >= 0.1 - 1e-9 && F <= 0.9 + 1e-9) Inner[I].push_back({S, F});
         }
         if (On >= 2) Along[I].push_back(&Run);
       }
     double Worst = 0;
     for (size_t I = 0; I < Pieces.size(); ++I)
-      for (const BorderSample& S : Inner[I])
+      for (const auto& [S, Fraction] : Inner[I])
         for (size_t J = 0; J < Pieces.size(); ++J) {
           if (I == J) continue;
           for (const BorderRun* Run : Along[J]) {
             TMVector Other;
             if (!RunNormalAt(*Run, S.Point, Other) || PLen(S.Normal) == 0) continue;
             const double Cos = std::min(1.0, std::fabs(PDot(S.Normal, Other)) / (PLen(Other) * PLen(S.Normal)));
-            Worst = std::max(Worst, std::acos(Cos) * 180 / ProbePi);
+            const double Angle = std::acos(Cos) * 180 / ProbePi;
+            Worst = std::max(Worst, Angle);
             ++Result.Compared;
+            if (!BetweenQuads[C]) {
+              if (const double Misfit = CornerMisfit(Fraction); Misfit > 0) {
+                Result.BeyondCornerMisfit = std::max(Result.BeyondCornerMisfit, Angle - Misfit);
+                ++Result.NearCorners;
+              } else {
+                Result.AwayFromCorners = std::max(Result.AwayFromCorners, Angle);
+              }
+            }
             break;
           }
         }
@@ -886,7 +926,6 @@ JoinFigures MeasureJoins(ProbeNetwork& N) {
     Jump = std::max(Jump, Worst);
   }
   Result.Gap = WidestSeamGap(N, Curves);
-  Result.VertexMisfit = LargestVertexMisfit(N);
   return Result;
 }
 
@@ -956,6 +995,55 @@ TEST(ProbeNetworksTest, NSidedPatchesFollowTheDensityAskedFor) {
   EXPECT_EQ(Points[1], Stored);
 }
 
+// A subdivision patch of a new surface is tessellated no finer than the quality asks: its five
+// steps gave 32 segments a side at every quality, four times the polygons of a medium surface
+// beside it and sixteen times those of a coarse one. Its coarser tessellations still meet their
+// neighbours' point for point and lie on the curves; a stored surface keeps every step.
+TEST(ProbeNetworksTest, SubdivisionPatchesFollowALowerQuality) {
+  ProbeNetwork N;
+  MakeProbe(N, "body grid");
+  N.Options(sptSubdivision);
+  ExpectEveryFacePatched(N, "body grid");
+  const std::vector<SampledCurve> Curves = SharedCurves(N);
+  auto Points = [&N](TDigitisationQuality AQuality) {
+    size_t Count = 0;
+    for (TCNPatchFace* P : LeafPieces(N)) {
+      TPolygonList List;
+      P->Polygons(List, AQuality);
+      Count += WeldedMesh(Triangles(List), 1e-12).Points.size();
+    }
+    return Count;
+  };
+  const size_t Low = Points(sdoLow), Medium = Points(sdoMedium), High = Points(sdoHydrostatics);
+  // Each step doubles the segments along each side: near four times the points.
+  EXPECT_GT(Medium, 3 * Low) << Low << ", " << Medium;
+  EXPECT_GT(High, 3 * Medium) << Medium << ", " << High;
+  EXPECT_EQ(High, Points(sdoMeshing)); // the patch's own steps, no more
+  for (TDigitisationQuality Quality : {sdoLow, sdoMedium}) {
+    EXPECT_LE(WidestSeamGap(N, Curves, Quality), 1e-9) << "quality " << int(Quality);
+    double Worst = 0;
+    for (TCNPatchFace* P : LeafPieces(N)) {
+      TPolygonList List;
+      P->Polygons(List, Quality);
+      const WeldedMesh Mesh(Triangles(List), 1e-12);
+      std::vector<TCNBSpline*> Sides;
+      for (TFin* Fin : P->Fins())
+        if (auto* E = dynamic_cast<TCNEdge*>(Fin->Edge())) Sides.push_back(&E->Position());
+      for (const TMVector& Q : Mesh.BorderPoints()) {
+        double Nearest = 1e300;
+        for (TCNBSpline* G : Sides) Nearest = std::min(Nearest, DistanceToCurve(*G, Q));
+        Worst = std::max(Worst, Nearest);
+      }
+    }
+    EXPECT_LE(Worst, 1e-9) << "quality " << int(Quality);
+  }
+  TCNSurfaceGenerationOptions O = N.Surface->SurfaceType();
+  O.SmoothSplitFaces = false;
+  N.Surface->SetSurfaceType(O);
+  ExpectEveryFacePatched(N, "body grid, stored");
+  EXPECT_EQ(High, Points(sdoLow));
+}
+
 // Every patch type on every probe network, the two spheres included, measured on each piece's own
 // tessellation (the n-sided patches are no surfaces: their meshes are measured). The figures are
 // printed; the types whose patches run along the curves and sample them evenly meet their
@@ -975,20 +1063,22 @@ bool MeetsPointForPoint(TCNSurfacePatchType T) {
 // The normal jumps (degrees) a tangent-continuous type is held to on a network, across the curves
 // between two plain quads and across the others; none for a type that is not. The n-sided patches
 // cannot meet their neighbours smoothly at a corner whose curves do not share one tangent plane:
-// the diagonal leaves the corners where it ends out of the plane of the other two curves there
-// (its end tangents are its spline's), each patch interpolates its two sides' tangents at its
-// corners, so the two triangles take different tangent planes at those corners, and the crease
-// fades along the diagonal and the strake beside it only as the sides' cross derivatives return
-// to the plane they share (they once did not: the derivative fell back to a straight line between
-// the corners' and the triangles met at 26.5 degrees). The four-sided types collapse a side of
-// each triangle at such a corner and take no tangent plane there.
-std::pair<double, double> JumpLimits(TCNSurfacePatchType T, const std::string& ANet) {
+// the diagonal leaves the grid corner at its upper end out of the plane of the other two curves
+// there (its end tangents are its spline's; 10.1 degrees out), each patch interpolates its two
+// sides' tangents at its corners, so the two triangles take different tangent planes at that
+// corner. The crease is held to that corner: in the quarter of the diagonal and of the strake
+// beside it nearest the corner it may reach the corner's own misfit, and elsewhere it meets the
+// bound. It once faded along the whole side (7.5 degrees a tenth of the way from the corner, 2.3
+// two fifths of it), and before that not at all (26.5: the derivative fell back to a straight line
+// between the corners'). The four-sided types collapse a side of each triangle at such a corner
+// and take no tangent plane there.
+std::pair<double, double> JumpLimits(TCNSurfacePatchType T) {
   switch (T) {
     case sptCubicCoonsBezier:
     case sptCoonsBrown:
     case sptCoonsGregory: return {0.1, 1.0};
     case sptLSqrsNPatch_C1:
-    case sptGregoryNPatch: return {0.1, ANet == "diagonal" ? 8.0 : 2.0};
+    case sptGregoryNPatch: return {0.1, 2.0};
     default: return {-1, -1};
   }
 }
@@ -1001,12 +1091,13 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
     N.Options(Type);
     const std::string What = std::string(Name) + ", type " + std::to_string(int(Type));
     ExpectEveryFacePatched(N, What);
-    const JoinFigures F = MeasureJoins(N);
+    const auto [QuadLimit, OtherLimit] = JumpLimits(Type);
+    const JoinFigures F = MeasureJoins(N, OtherLimit < 0 ? 2.0 : OtherLimit);
     std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees (" << F.Compared
-              << " points), gap " << F.Gap << ", vertex misfit " << F.VertexMisfit << std::endl;
+              << " points; away from forced corners " << F.AwayFromCorners << ", " << F.NearCorners
+              << " points near them), gap " << F.Gap << ", vertex misfit " << F.VertexMisfit << std::endl;
     if (Interpolating(Type)) EXPECT_GT(F.Compared, 0) << What << ": no two pieces were compared";
     if (MeetsPointForPoint(Type)) EXPECT_LE(F.Gap, 1e-9) << What;
-    const auto [QuadLimit, OtherLimit] = JumpLimits(Type, Name);
     if (QuadLimit < 0) continue;
     if (std::string(Name).find("sphere") != std::string::npos) {
       // The spheres' arcs are cubic splines through points of a circle, whose ends turn 3.4
@@ -1015,15 +1106,18 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
       // The crease is held to that: it once grew along the curves of the four-sided sphere to
       // 42.6 degrees (47 with the default type), the directions across each curve blended as
       // straight lines in space between its ends while the curve turned 70 degrees.
-      // The bicubic blend's quads (the default type's on the four-sided sphere) take one twist
-      // per corner for both sides, and keep about twice that crease.
+      // The bicubic blend's quads (the default type's on the four-sided sphere) took one twist
+      // per corner for both sides, the mean of the two, and creased by 21.1 degrees in the
+      // middle of the arcs.
       EXPECT_GT(F.VertexMisfit, 5) << What;
-      const bool Bicubic = Type == sptCubicCoonsBezier && std::string(Name) == "four-sided sphere";
-      EXPECT_LE(std::max(F.QuadJump, F.OtherJump), Bicubic ? 2 * F.VertexMisfit : F.VertexMisfit + 0.6) << What;
+      EXPECT_LE(std::max(F.QuadJump, F.OtherJump), F.VertexMisfit + 0.6) << What;
       continue;
     }
     EXPECT_LE(F.QuadJump, QuadLimit) << What;
-    EXPECT_LE(F.OtherJump, OtherLimit) << What;
+    EXPECT_LE(F.AwayFromCorners, OtherLimit) << What;
+    EXPECT_LE(F.BeyondCornerMisfit, 0) << What << ": beyond the crease its corner forces";
+    // Only the diagonal has a corner whose curves force a crease.
+    EXPECT_EQ(std::string(Name) == "diagonal", F.NearCorners > 0) << What;
   }
 }
 
@@ -1083,6 +1177,28 @@ TEST(ProbeNetworksTest, AStoredSurfaceRegeneratesAsItWasMade) {
     const double Sum = PatchSum(N, C.Radii);
     EXPECT_EQ(C.Sum, Sum) << C.Name << std::hexfloat << ": " << Sum;
   }
+  // The Gregory n-patch of a stored surface fades the crease the diagonal's upper corner forces
+  // along the whole of its triangles' sides, as it was made.
+  ProbeNetwork N;
+  MakeProbe(N, "diagonal");
+  TCNSurfaceGenerationOptions NSided = O;
+  NSided.PatchType = sptGregoryNPatch;
+  N.Surface->SetSurfaceType(NSided);
+  ExpectEveryFacePatched(N, "diagonal, Gregory n-patch");
+  double Sum = 0;
+  int Patches = 0;
+  for (TCNPatchFace* P : LeafPieces(N))
+    if (auto* Patch = dynamic_cast<TFootprintNPatch*>(P->NPatch())) {
+      ++Patches;
+      for (int K = 0; K < Patch->Edges().Count(); ++K)
+        for (int A = 0; A <= 4; ++A)
+          for (int B = 0; B <= 4; ++B) {
+            const TMVector Q = Patch->FootprintEdge(K)->SurfacePoint(A / 4.0, B / 4.0);
+            Sum += Q.X + 2 * Q.Y + 3 * Q.Z;
+          }
+    }
+  EXPECT_EQ(2, Patches);
+  EXPECT_EQ(0x1.3b04db7902f87p+9, Sum) << std::hexfloat << Sum;
 }
 
 } // namespace

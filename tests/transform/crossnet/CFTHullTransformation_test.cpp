@@ -186,7 +186,10 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
     // spans once, and a body of 10 on the repo's ship added 11 % less than its prism). What is
     // left over is the ends' meeting with the straight spans, a fixed volume that does not grow
     // with the body: about 1 short with the bicubic blend, 0.65 over since the patches beside
-    // the split faces join them smoothly (0.63 for a body of 10, 0.66 for 2.5).
+    // the split faces join them smoothly (0.63 for a body of 10, 0.66 for 2.5), 0.78 and 1.13
+    // later, and 0.50 and 0.95 since the quads beside curves whose faces leave them apart match
+    // their twists at the corners (given the Coons-Gregory construction instead, they added 1 %
+    // more than the prism).
     const double Added = T.Parameter("Volume") - Volume;
     EXPECT_NEAR(Length * Area, Added, 1.5) << Length;
     std::printf("body %g: added %g, prism %g\n", Length, Added, Length * Area);
