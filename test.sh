@@ -56,7 +56,9 @@ export QT_QPA_PLATFORM=offscreen
 # Freed memory waits in a quarantine of 32 MB instead of 256 before it is handed out again: a
 # read of a freed object is still caught while the last 32 MB freed wait there, and the
 # generator tests spend a third of the system time (a tenth of their run) less on fresh pages.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10:quarantine_size_mb=32
+# Free pages are never handed back to the system while a test runs: giving them back every five
+# seconds (the default) took a tenth of a generator test's time in page-table flushes.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 # The software renderer's worker threads can crash the leak checker's thread suspension at exit;

@@ -1,6 +1,7 @@
 // The knot routines and the B-spline curve: knots, range, evaluation, derivatives, inverse
 // evaluation, sampling and the text block.
 #include "kernel/BSpline.h"
+#include "kernel/BSplinePoint.h"
 
 #include <algorithm>
 #include <array>
@@ -566,8 +567,12 @@ void TBSpline::ReplacePoints(std::vector<std::unique_ptr<TRPoint>> APoints) { FL
 // ---------------------------------------------------------------------------------------------
 // Evaluation
 
-TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) const {
-  const int N = Count();
+namespace {
+
+// The curve point at t for the given order and knots (at least N + AOrder of them), the N control
+// points read through APoint(i).
+template <typename TPointAt>
+TMVector EvaluateCurve(int N, int AOrder, std::span<const double> K, double t, TPointAt&& APoint) {
   const int s = std::min(FindSpan(N, AOrder - 1, K, t), N);
   std::array<double, 16> Buffer{};
   std::vector<double> Heap;
@@ -579,7 +584,7 @@ TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) con
   BasisFunctions(s - 1, AOrder - 1, K, Basis, t);
   TMVector Result;
   for (int i = 0; i < AOrder; ++i) {
-    const TRPoint& P = *FList[static_cast<size_t>(s - AOrder + i)];
+    const TRPoint& P = APoint(s - AOrder + i);
     const double B = Basis[static_cast<size_t>(i)];
     Result.X += B * P.X;
     Result.Y += B * P.Y;
@@ -588,20 +593,38 @@ TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) con
   return Result;
 }
 
+} // namespace
+
+TMVector TBSpline::Evaluate(int AOrder, std::span<const double> K, double t) const {
+  return EvaluateCurve(Count(), AOrder, K, t, [this](int i) -> const TRPoint& { return *FList[static_cast<size_t>(i)]; });
+}
+
 std::unique_ptr<TRPoint> TBSpline::Ft(double t) {
   if (FOrder < 2 || Count() < FOrder) return std::make_unique<TRPoint>();
-  // Open knots are derived from the point count and order: rebuild them when they no longer fit
-  // (an empty range, or points added or removed since they were built).
-  if (FKnotType == ktOpen) {
-    const int N = Count();
-    const double Last = N - FOrder + 1;
-    if (dT() == 0 || Knot(FOrder - 1) != 0 || Knot(N) != Last || Knot(N + FOrder - 1) != Last) CalcKnot();
-  }
-  EnsureKnotCount(Count() + FOrder);
-  auto P = std::make_unique<TRPoint>(Evaluate(FOrder, FKnot, t));
+  auto P = std::make_unique<TRPoint>(BSplinePointAt(*this, t));
   P->R = 1;
   P->T = t;
   return P;
+}
+
+TMVector BSplinePointAt(TBSpline& ACurve, double t) {
+  const int N = ACurve.Count();
+  if (ACurve.Order() < 2 || N < ACurve.Order()) return TMVector{};
+  // Open knots are derived from the point count and order: rebuild them when they no longer fit
+  // (an empty range, or points added or removed since they were built).
+  if (ACurve.KnotType() == ktOpen) {
+    const int Order = ACurve.Order();
+    const double Last = N - Order + 1;
+    if (ACurve.dT() == 0 || ACurve.Knot(Order - 1) != 0 || ACurve.Knot(N) != Last || ACurve.Knot(N + Order - 1) != Last)
+      ACurve.CalcKnot();
+  }
+  // The order the knots were rebuilt for.
+  const int Order = ACurve.Order();
+  // At least the point count + order knots (missing ones are zero), as Evaluate reads them.
+  if (ACurve.Knots().size() < static_cast<size_t>(N + Order)) ACurve.SetKnot(N + Order - 1, ACurve.Knot(N + Order - 1));
+  // The list's own accessor (a B-spline has no other), without the virtual call per point.
+  return EvaluateCurve(N, Order, ACurve.Knots(), t,
+                       [&ACurve](int i) -> const TRPoint& { return *ACurve.TRPoints::GetPoint(i); });
 }
 
 TCurveDerivatives TBSpline::Derivatives(double T) {

@@ -23,6 +23,7 @@
 #include "kernel/BSplineClosestPoint.h"
 #include "kernel/BSplineInterpolation.h"
 #include "kernel/BSplineOperations.h"
+#include "kernel/BSplinePoint.h"
 #include "kernel/TextBlocks.h"
 
 namespace hulvane {
@@ -98,7 +99,7 @@ std::vector<TMVector> SpanSamples(TBSpline& ACurve, double ALo, double AHi) {
   constexpr int Samples = 40;
   std::vector<TMVector> Points;
   Points.reserve(Samples - 1);
-  for (int K = 1; K < Samples; ++K) Points.push_back(Vec(*ACurve.Ft(ALo + (AHi - ALo) * K / Samples)));
+  for (int K = 1; K < Samples; ++K) Points.push_back(BSplinePointAt(ACurve, ALo + (AHi - ALo) * K / Samples));
   return Points;
 }
 
@@ -609,10 +610,7 @@ void TCNLoftCurveSegment::DrawCurvature(IGraphics& View, const TCurvatureDrawOpt
   FCurvature->Draw(View, Options);
 }
 
-TMVector TCNLoftCurveSegment::Ft(double T) {
-  std::unique_ptr<TRPoint> P = FCurve->Ft(T);
-  return P ? Vec(*P) : TMVector{};
-}
+TMVector TCNLoftCurveSegment::Ft(double T) { return BSplinePointAt(*FCurve, T); }
 
 TCurveDerivatives TCNLoftCurveSegment::Derivatives(double T) {
   TCurveDerivatives D;
@@ -620,8 +618,7 @@ TCurveDerivatives TCNLoftCurveSegment::Derivatives(double T) {
   if (FCurveD && FCurveD->Count() == 1) {
     D.Qd = Vec(*FCurveD->GetPoint(0));
   } else if (FCurveD && FCurveD->Count() > 1) {
-    std::unique_ptr<TRPoint> P = FCurveD->Ft(std::clamp(T, FCurveD->MinT(), FCurveD->MaxT()));
-    if (P) D.Qd = Vec(*P);
+    D.Qd = BSplinePointAt(*FCurveD, std::clamp(T, FCurveD->MinT(), FCurveD->MaxT()));
   }
   return D;
 }
