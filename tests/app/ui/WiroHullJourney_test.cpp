@@ -108,6 +108,13 @@ std::string FileText(const std::filesystem::path& APath) {
   return Text.str();
 }
 
+// A document of three stations, bow, midship and stern, in the journey's folder: its path.
+std::string ThreeStations(const std::filesystem::path& AFolder) {
+  const std::filesystem::path Document = AFolder / "stations.geo";
+  std::ofstream(Document, std::ios::binary) << Section("Bow", 100, 0) + Section("Mid", 50, 10) + Section("Stern", 0, 6);
+  return Document.string();
+}
+
 TGeoWiroHull* FindHull(TGeometryList& ADocument) {
   for (int I = 0; I < ADocument.Count(); ++I)
     if (auto* H = dynamic_cast<TGeoWiroHull*>(ADocument.GetObject(I))) return H;
@@ -117,11 +124,9 @@ TGeoWiroHull* FindHull(TGeometryList& ADocument) {
 TEST(WiroHullJourney, CreatorAndHullPanelsShapeTheHull) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_wiro_hull_journey");
-  const std::filesystem::path Document = Shell.Folder / "stations.geo";
-  std::ofstream(Document, std::ios::binary) << Section("Bow", 100, 0) + Section("Mid", 50, 10) + Section("Stern", 0, 6);
   TModalAnswers Answers;
   TMainForm Main;
-  TViewform* Form = StartShell(Main, Document.string());
+  TViewform* Form = StartShell(Main, ThreeStations(Shell.Folder));
   ASSERT_NE(Form, nullptr);
   ASSERT_EQ(Form->Document().Count(), 3);
 
@@ -302,11 +307,9 @@ TGeoWiroHull* HullFromTheRibbon(TMainForm& AMain, TViewform& AForm) {
 TEST(WiroHullJourney, TheBulbsHelpButtonsOpenTheirPages) {
   if (!OnScreen()) GTEST_SKIP() << "the main window needs a screen with OpenGL";
   TShellJourney Shell("hulvane_wiro_hull_help_journey");
-  const std::filesystem::path Document = Shell.Folder / "stations.geo";
-  std::ofstream(Document, std::ios::binary) << Section("Bow", 100, 0) + Section("Mid", 50, 10) + Section("Stern", 0, 6);
   TModalAnswers Answers;
   TMainForm Main;
-  TViewform* Form = StartShell(Main, Document.string());
+  TViewform* Form = StartShell(Main, ThreeStations(Shell.Folder));
   ASSERT_NE(Form, nullptr);
   ASSERT_NE(HullFromTheRibbon(Main, *Form), nullptr);
   auto* Panel = ShownFrame<TWiroHullFrame>("WiroHullFrame");
