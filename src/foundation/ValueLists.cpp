@@ -179,28 +179,11 @@ struct TListPart {
 // Equal steps between the values as written, within the rounding of their four decimals.
 constexpr double StepTolerance = 1.5e-4;
 
-// Whether a range between the four-decimal texts of its first and last member, with the step
-// those ends give, reads back to values whose texts are the members' texts. A range is read back
-// as values spread evenly between its ends as written, with the step that the ends give.
+// Whether a range written with these ends and this step reads back, as the reader spreads it
+// (Steps + 1 values evenly between its ends, their count from the ends and the step), to values
+// whose four-decimal texts are the members' texts.
 template <typename M>
-bool ReadsBackAsWritten(const std::vector<double>& r, int Steps, M&& Member) {
-  const double a = r[Member(0)], b = r[Member(Steps)];
-  const double Step = WrittenTo((b - a) / Steps, 8);
-  if (!(Step > 0) || std::lround(static_cast<float>((b - a) / Step)) != Steps)
-    return false;
-  for (int i = 1; i < Steps; ++i)
-    if (WrittenTo(RangeValue(a, b, Steps, i), 4) != r[Member(i)])
-      return false;
-  return true;
-}
-
-// Whether a range between the exact values of its first and last member, written in full, reads
-// back to values whose texts are the members' texts. Any two values of a range typed give the
-// values between them back so, to their last bits or nearly.
-template <typename M>
-bool ReadsBackFromExactEnds(const std::vector<double>& v, const std::vector<double>& r, int Steps, M&& Member) {
-  const double a = v[static_cast<size_t>(Member(0))], b = v[static_cast<size_t>(Member(Steps))];
-  const double Step = (b - a) / Steps;
+bool GivesBack(const std::vector<double>& r, double a, double b, double Step, int Steps, M&& Member) {
   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(Step) || !(Step > 0) || Steps > MaxExpandedValues ||
       RoundToInteger(static_cast<float>((b - a) / Step)) != Steps)
     return false;
@@ -208,6 +191,22 @@ bool ReadsBackFromExactEnds(const std::vector<double>& v, const std::vector<doub
     if (WrittenTo(RangeValue(a, b, Steps, i), 4) != r[static_cast<size_t>(Member(i))])
       return false;
   return true;
+}
+
+// A range between the four-decimal texts of its first and last member, its step written with
+// eight decimals.
+template <typename M>
+bool ReadsBackAsWritten(const std::vector<double>& r, int Steps, M&& Member) {
+  const double a = r[static_cast<size_t>(Member(0))], b = r[static_cast<size_t>(Member(Steps))];
+  return GivesBack(r, a, b, WrittenTo((b - a) / Steps, 8), Steps, Member);
+}
+
+// A range between the exact values of its first and last member, written in full. Any two values
+// of a range typed give the values between them back so, to their last bits or nearly.
+template <typename M>
+bool ReadsBackFromExactEnds(const std::vector<double>& v, const std::vector<double>& r, int Steps, M&& Member) {
+  const double a = v[static_cast<size_t>(Member(0))], b = v[static_cast<size_t>(Member(Steps))];
+  return GivesBack(r, a, b, (b - a) / Steps, Steps, Member);
 }
 
 // Runs of four or more consecutive values in equal steps as ranges, the other values singly.
