@@ -164,20 +164,12 @@ void TCFTHullTransformation::RecordDependentCurves() {
   }
   // The hull's extent, grown by a hundredth of its diagonal: a curve without ties that reaches
   // into it hangs on the hull by its place alone.
-  TMVector Low{1e300, 1e300, 1e300}, High{-1e300, -1e300, -1e300};
+  TMaxMin Reach;
   for (int I = 0; I < Hull.Count(); ++I)
     if (auto* C = dynamic_cast<TCNCurve*>(Hull.GetNode(I)))
-      for (int J = 0; J < C->Count(); ++J) {
-        const TMVector P = C->GetPoint(J)->Position();
-        Low = {std::min(Low.X, P.X), std::min(Low.Y, P.Y), std::min(Low.Z, P.Z)};
-        High = {std::max(High.X, P.X), std::max(High.Y, P.Y), std::max(High.Z, P.Z)};
-      }
-  const double Margin = 0.01 * std::sqrt((High.X - Low.X) * (High.X - Low.X) + (High.Y - Low.Y) * (High.Y - Low.Y) +
-                                         (High.Z - Low.Z) * (High.Z - Low.Z));
-  const auto OnHull = [&](const TMVector& P) {
-    return P.X >= Low.X - Margin && P.X <= High.X + Margin && P.Y >= Low.Y - Margin && P.Y <= High.Y + Margin &&
-           P.Z >= Low.Z - Margin && P.Z <= High.Z + Margin;
-  };
+      for (int J = 0; J < C->Count(); ++J) Reach.Add(C->GetPoint(J)->Position());
+  if (!Reach.Unassigned()) InflateMaxMin(Reach, 0.01 * vecmath::Len(Reach.Extents()));
+  const auto OnHull = [&Reach](const TMVector& P) { return VectorInMaxMin(P, Reach); };
   for (int I = 0; I < FList.Count(); ++I) {
     auto* G = dynamic_cast<TGeoCNCurve*>(FList.GetObject(I));
     if (G == nullptr || Hull.Contains(&G->CNCurve())) continue;
