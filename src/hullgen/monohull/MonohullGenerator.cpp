@@ -237,8 +237,8 @@ void MhgAddCopy(TCNIntersectionPoints& AList, const TCNIntersectionPoint& APoint
 // (the waterlines move inward between the two stations). The points reach half way up from the
 // foot, so the line turns from the station's shape to the crossing without a kink. False when
 // the crossings have no foot well below another crossing or the section does not reach that high.
-bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
-                          TCNIntersectionPoints& AHeld) {
+bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
+                           const TCNLoftCurve* AOther, double AOtherWeight, TCNIntersectionPoints& AHeld) {
   const int N = APoints.Count();
   if (N < 2) return false;
   const bool FootFirst = APoints[0]->Z() <= APoints[N - 1]->Z();
@@ -253,31 +253,50 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
     High = std::max(High, APoints[I]->Z());
   }
   if (!(Gap > 1e-3 * (High - Low))) return false;
-  const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ASection);
-  if (!Polyline || Polyline->Count() < 2) return false;
-  std::vector<TMVector> Line;
-  for (int J = 0; J < Polyline->Count(); ++J) {
-    const TRPoint& P = *Polyline->GetPoint(J);
-    Line.push_back({P.X, P.Y, P.Z});
-  }
-  if (Line.front().Z > Line.back().Z) std::reverse(Line.begin(), Line.end());
-  // The first crossing of each level walking up from the section's own foot.
-  std::vector<TMVector> Inserted;
-  size_t From = 0;
-  for (const double Fraction : {0.125, 0.25, 0.375, 0.5}) {
-    const double Level = Foot.Z() + Fraction * Gap;
-    bool Found = false;
-    for (size_t I = From; I + 1 < Line.size() && !Found; ++I) {
-      const TMVector& A = Line[I];
-      const TMVector& B = Line[I + 1];
-      if ((A.Z - Level) * (B.Z - Level) > 0 || A.Z == B.Z) continue;
-      const double T = (Level - A.Z) / (B.Z - A.Z);
-      Inserted.push_back({Foot.X(), A.Y + T * (B.Y - A.Y), Level});
-      From = I;
-      Found = true;
+  const auto LineOf = [](const TCNLoftCurve& ALoft, std::vector<TMVector>& ALine) {
+    const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ALoft);
+    if (!Polyline || Polyline->Count() < 2) return false;
+    for (int J = 0; J < Polyline->Count(); ++J) {
+      const TRPoint& P = *Polyline->GetPoint(J);
+      ALine.push_back({P.X, P.Y, P.Z});
     }
-    if (!Found) return false;
+    if (ALine.front().Z > ALine.back().Z) std::reverse(ALine.begin(), ALine.end());
+    return true;
+  };
+  // The first crossing of each level walking up from the section's own foot.
+  const auto Levels = [&](const std::vector<TMVector>& Line, std::vector<double>& AY) {
+    size_t From = 0;
+    for (const double Fraction : {0.125, 0.25, 0.375, 0.5}) {
+      const double Level = Foot.Z() + Fraction * Gap;
+      bool Found = false;
+      for (size_t I = From; I + 1 < Line.size() && !Found; ++I) {
+        const TMVector& A = Line[I];
+        const TMVector& B = Line[I + 1];
+        if ((A.Z - Level) * (B.Z - Level) > 0 || A.Z == B.Z) continue;
+        const double T = (Level - A.Z) / (B.Z - A.Z);
+        AY.push_back(A.Y + T * (B.Y - A.Y));
+        From = I;
+        Found = true;
+      }
+      if (!Found) return false;
+    }
+    return true;
+  };
+  std::vector<TMVector> Line, OtherLine;
+  std::vector<double> Y, OtherY;
+  if (!LineOf(ASection, Line) || !Levels(Line, Y)) return false;
+  if (AOther != nullptr) {
+    if (!LineOf(*AOther, OtherLine) || !Levels(OtherLine, OtherY)) return false;
+    // Blended only where both stations stand on the same foot as this section: where the keel
+    // line rises or sags between them, their shapes at one height are not this section's.
+    const double Tolerance = 1e-2 * (High - Low);
+    if (std::fabs(Line.front().Z - Foot.Z()) > Tolerance || std::fabs(OtherLine.front().Z - Foot.Z()) > Tolerance)
+      return false;
+    for (size_t I = 0; I < Y.size(); ++I) Y[I] += AOtherWeight * (OtherY[I] - Y[I]);
   }
+  std::vector<TMVector> Inserted;
+  const double Fractions[] = {0.125, 0.25, 0.375, 0.5};
+  for (size_t I = 0; I < Y.size(); ++I) Inserted.push_back({Foot.X(), Y[I], Foot.Z() + Fractions[I] * Gap});
   AHeld.Clear();
   const auto Copy = [&](int I) { MhgAddCopy(AHeld, *APoints[I]); };
   if (FootFirst) {
@@ -290,6 +309,11 @@ bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCur
     Copy(N - 1);
   }
   return true;
+}
+
+bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
+                          TCNIntersectionPoints& AHeld) {
+  return MhgHoldFootToStations(APoints, ASection, nullptr, 0, AHeld);
 }
 
 // The half-breadth of a waterline (drawn as ALine) where it crosses the plane at AX; none unless
@@ -1633,11 +1657,13 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
         // area changes fast.
         const TMaxMin Box = FCurves->Size();
         const double Tolerance = MhgBodyStationTolerance * (Box.MaxX - Box.MinX);
+        bool Near = false;
         for (int I = 0; I < FGeneratedSections.Count(); ++I) {
           const double Station = FGeneratedSections.GetCurve(I)->LoftPlane().Offset;
           if (std::fabs(Station - V) > Tolerance ||
               std::fabs(GetSectionArea(Station) - GetSectionArea(V)) > MhgBodyAreaChange * FSectionAreaSummary.MaxSectionArea)
             continue;
+          Near = true;
           if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, Tolerance)) {
             TCNIntersectionPoints Held;
             std::unique_ptr<TCNLoftCurve> Relofted;
@@ -1646,6 +1672,30 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
             if (Relofted && Relofted->Count() > 0) Loft = std::move(Relofted);
           }
           break;
+        }
+        // Farther from every station, a section between two generation stations that stand on its
+        // own foot follows below its lowest crossing the blend of their sections by its place
+        // between them. Lofted there from the keel and the lowest waterline alone, the section at
+        // X 60 of the small ship stood 0.2 m above the flat bottom its neighbours held, and the
+        // buttocks lofted through it lifted the bottom forward of it: its sections fell 3.3 % of
+        // the largest section below the curve at the design draught.
+        if (!Near) {
+          const TCNLoftCurve *Before = nullptr, *After = nullptr;
+          for (int I = 0; I < FGeneratedSections.Count(); ++I) {
+            const TCNLoftCurve* C = FGeneratedSections.GetCurve(I);
+            if (C->Count() == 0) continue;
+            const double Station = C->LoftPlane().Offset;
+            if (Station <= V && (!Before || Station > Before->LoftPlane().Offset)) Before = C;
+            if (Station >= V && (!After || Station < After->LoftPlane().Offset)) After = C;
+          }
+          if (Before && After && Before != After) {
+            const double Xa = Before->LoftPlane().Offset, Xb = After->LoftPlane().Offset;
+            TCNIntersectionPoints Held;
+            std::unique_ptr<TCNLoftCurve> Relofted;
+            if (MhgHoldFootToStations(Points, *Before, After, (V - Xa) / (Xb - Xa), Held))
+              Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels);
+            if (Relofted && Relofted->Count() > 0) Loft = std::move(Relofted);
+          }
         }
       }
     }

@@ -225,23 +225,26 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
 }
 
 // The small ship (Cp 0.62): at its design draught of 2.5 its sections sagged 3.3 % of the largest
-// below the curve between the stations at X 58.6 and 67.2, and nothing was said.
+// below the curve between the stations at X 58.6 and 67.2, and nothing was said; later the warning
+// named it. The section drawn at X 60 was lofted below the lowest waterline from the keel alone and
+// stood 0.2 m above the flat bottom its neighbouring stations held; the buttocks through it lifted
+// the bottom forward of it (4.7 % at 1.5, 1.4 % at 4.5).
 TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen.geo", {
       // The flat of side starts at X 30 0.13 m outside the deck drawn at X 29.65: a fair hull
-      // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side. The
-      // sections sag 3.3 % of the largest below the curve between the stations at X 58.6 and
-      // 67.2, which the warning names.
-      {2.5, 0.033, 0.0039, 1e-3, 1e-3, true},
+      // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side. By the
+      // stem, which rises through the draught, the sections fall 1.3 % of the largest below the
+      // curve, which the warning names.
+      {2.5, 0.0135, 0.0039, 1e-3, 1e-3, true},
       // The calculation sections keep to the outline at their station and to the flat of side and
       // bottom. At 1.5 the lines lofted across the stern, which rises through the draught, still
-      // cross the section at X 17.75 0.025 m below the stern's profile there.
-      {1.5, 0.048, 1e-3, 0.0047, 1e-3, true},
-      {4.5, 0.014, 1e-3, 1e-3, 1e-3, true},
+      // cross the section at X 17.75 0.025 m below the stern's profile there, and the stations by
+      // the stern hold less than the curve asks (4.2 % of the largest at X 14.35).
+      {1.5, 0.043, 1e-3, 0.0047, 1e-3, true},
+      {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
   });
 }
-
 // The same form with twenty generation stations and four times the lines: its sections stay
 // closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
