@@ -316,7 +316,8 @@ void TZtSpinEditor::focusInEvent(QFocusEvent* Event) {
 
 void TZtSpinEditor::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
-  FSpinEdit->FModel.Exit();
+  if (FSpinEdit)
+    FSpinEdit->FModel.Exit();
 }
 
 void TZtSpinEditor::contextMenuEvent(QContextMenuEvent* Event) {
@@ -373,6 +374,7 @@ TZtSpinEdit::~TZtSpinEdit() {
   // The model's events reach widgets that go with this one.
   FModel.OnTextWritten = nullptr;
   FModel.OnPendingChanged = nullptr;
+  FEdit->SpinEditDestroyed();
 }
 
 void TZtSpinEdit::SetSpinType(TZtSpinType AValue) {

@@ -81,6 +81,9 @@ public:
   void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
   // Pastes the clipboard's text when every character passes the filter; else beeps.
   void PasteFiltered();
+  // The spin edit is being destroyed: Qt still tells its children of focus leaving them, and
+  // the spin edit's model is gone by then.
+  void SpinEditDestroyed() { FSpinEdit = nullptr; }
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;

@@ -182,7 +182,8 @@ TRevolutionSurfaceFrame::~TRevolutionSurfaceFrame() {
 }
 
 void TRevolutionSurfaceFrame::ReleaseObject() {
-  if (FEntity != nullptr) FEntity->OnPointsDragged = nullptr;
+  // The entity's base is letting go: the entity's own members (its drag hook among them) are
+  // destroyed already, so the frame only forgets it; the hook is never called again.
   FEntity = nullptr;
   NameGroup->Bind(nullptr);
   ViewGroup->Bind(nullptr);
