@@ -339,12 +339,12 @@ TEST(DelftSeries, OutputTitlesAndValues) {
   EXPECT_EQ(DelftSeriesOutputTitle(dsoSpeed), "Speed [Knots]");
   EXPECT_EQ(DelftSeriesOutputTitle(dsoWettedArea), "Wetted Area [m\u00B2]");
   EXPECT_EQ(DelftSeriesOutputTitle(dsoRTotal), "R Total [N]");
-  EXPECT_EQ(DelftSeriesOutputTitle(static_cast<TDelftSeriesOutput>(99)), "");
+  EXPECT_EQ(DelftSeriesOutputTitle(static_cast<TDelftSeriesOutput>(15)), "");
   EXPECT_DOUBLE_EQ(DelftSeriesOutputValue(dsoSpeed, R), 10.0);
   EXPECT_EQ(DelftSeriesOutputValue(dsoFroudeNumber, R), 0.3);
   EXPECT_EQ(DelftSeriesOutputValue(dsoRTotal, R), 1234);
   EXPECT_EQ(DelftSeriesOutputValue(dsoRrHull, R), 700);
-  EXPECT_EQ(DelftSeriesOutputValue(static_cast<TDelftSeriesOutput>(99), R), 0);
+  EXPECT_EQ(DelftSeriesOutputValue(static_cast<TDelftSeriesOutput>(15), R), 0);
 }
 
 } // namespace delft_test

@@ -35,9 +35,10 @@ TZtFrameScroller FrameScroller(int Range) {
 
 TEST(ZtFrame, DetachDoesNotCallItsInitiatorAndKeepsTheOtherLinks) {
   std::vector<std::string> Log;
-  TRecordingFrame Frame(Log);
+  // The objects and counters outlive the frame, whose end tells the links still attached.
   TObject Hull, Deck;
   int HullTold = 0, DeckTold = 0;
+  TRecordingFrame Frame(Log);
   TZtFrameLink* HullLink = Frame.Attach(&Hull, [&](TZtFrameBase* S) { HullTold += S == &Frame; });
   Frame.Attach(&Deck, [&](TZtFrameBase*) { ++DeckTold; });
   EXPECT_EQ(HullLink->Frame(), &Frame);

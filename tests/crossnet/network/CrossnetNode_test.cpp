@@ -137,10 +137,12 @@ TEST(CrossnetNode, EditBracketsGiveOneChangeAndRefuseNesting) {
 }
 
 TEST(CrossnetNode, ChangedAndUpdatedEventsFireOnlyInTheirState) {
-  CrossnetFakeManager M;
-  auto* A = M.Add<CrossnetTestNode>("A");
-  NodeResetCounts({A});
+  // The counters and the node's pointer outlive the manager, whose nodes change as they go.
   int Changed = 0, Updated = 0;
+  CrossnetTestNode* A = nullptr;
+  CrossnetFakeManager M;
+  A = M.Add<CrossnetTestNode>("A");
+  NodeResetCounts({A});
   A->OnChanged = [&](TCNNode* Sender) {
     EXPECT_EQ(Sender, A);
     ++Changed;
