@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   - the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer) in build/test: every
-#     library, the program and every test, window tests included. It finds memory faults.
-#   - the Release build exactly as ./hulvane.sh builds it, in build/release: the program users
-#     run, and nothing else. Every batch journey (label "batch") runs again against it: there a
+#   - the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer, compiled by clang) in
+#     build/test: every library, the program and every test, window tests included. It finds
+#     memory faults.
+#   - the Release build exactly as ./hulvane.sh builds it (compiled by g++), in build/release: the
+#     program users run, and nothing else. Every batch journey (label "batch") runs again against it: there a
 #     freed object's address is soon reused (the sanitizers' quarantine hides that) and
 #     optimisation may change results.
 # Window and rendering tests (labels "gl", "gui") each get a virtual screen of their own
@@ -112,8 +113,10 @@ run_tests() {
 }
 
 phase_begin "configure"
-# -Og keeps the sanitizers' reports readable and compiles in about half the time of -O1.
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
+# clang compiles the tests' own code (half of what is compiled, at -O0) in half the time g++
+# takes, and its AddressSanitizer also finds a local used after its scope ended. -Og (for clang
+# the same as -O1) keeps the program's code fast enough for the generator tests.
+hulvane_configure build/test clang++ -S . -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
   -DHULVANE_SANITIZE=ON >/dev/null || exit 1
 hulvane_configure_release "$root" >/dev/null || exit 1
 phase_end

@@ -1,6 +1,6 @@
 # Sourced by hulvane.sh and test.sh: installs the Debian packages the build needs, when missing.
 HULVANE_PACKAGES="cmake g++ make openbox x11-utils libgtest-dev qt6-base-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri zlib1g-dev
-  libjpeg62-turbo-dev libpng-dev libgif-dev xvfb xauth ccache locales lld clang
+  libjpeg62-turbo-dev libpng-dev libgif-dev xvfb xauth ccache locales lld clang libclang-rt-dev
   qt6-svg-dev qt6-image-formats-plugins pngcheck libjpeg-turbo-progs imagemagick-6.q16 python3-ezdxf admesh poppler-utils
   libocct-data-exchange-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev"
 
@@ -54,14 +54,28 @@ hulvane_comma_locale() {
   command -v localedef >/dev/null && localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
 }
 
+# Configures <folder> with the C++ compiler <compiler> and the other arguments given. A folder
+# configured before with another compiler starts afresh (CMake keeps the first compiler it found).
+#   hulvane_configure <folder> <compiler> <cmake arguments...>
+hulvane_configure() {
+  local folder="$1" compiler="$2" cached
+  shift 2
+  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$folder/CMakeCache.txt" 2>/dev/null)
+  if [ -n "$cached" ] && [ "$(basename "$cached")" != "$compiler" ] &&
+     [ "$(readlink -f "$cached")" != "$(readlink -f "$(command -v "$compiler")")" ]; then
+    rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
+  fi
+  cmake -B "$folder" -DCMAKE_CXX_COMPILER="$compiler" "$@"
+}
+
 # Configures the Release build users run, in <root>/build/release: ./hulvane.sh builds the
 # program there, and ./test.sh builds the same program and runs the batch journeys against it
-# (the tests are configured, not built: the sanitizer build compiles them once, with g++). The
-# program is compiled by Debian's clang, so that every run builds the code with both compilers
-# and the batch journeys show any difference between them (an argument order, say). -O2 rather
-# than CMake's Release default, -O3, which costs more to compile.
+# (the tests are configured, not built: the sanitizer build compiles them once, with clang). The
+# program is compiled by g++, so that every run builds the code with both compilers and the batch
+# journeys show any difference between them (an argument order, say). -O2 rather than CMake's
+# Release default, -O3, which costs more to compile.
 hulvane_configure_release() {
-  cmake -S "$1" -B "$1/build/release" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+  hulvane_configure "$1/build/release" g++ -S "$1" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DHULVANE_TESTS=ON -DHULVANE_WINDOW_TESTS=OFF
 }
