@@ -22,8 +22,16 @@
 namespace {
 
 // The build users run is held to a second; the sanitizers' checks make every step about ten
-// times dearer, and a busy machine adds its share even to processor time.
+// times dearer, and a busy machine adds its share even to processor time. g++ says that it builds
+// with AddressSanitizer by one macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define HULVANE_REPLAY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HULVANE_REPLAY_SANITIZED 1
+#endif
+#endif
+#if defined(HULVANE_REPLAY_SANITIZED)
 constexpr auto ReplayTimeLimit = std::chrono::seconds(5);
 #else
 constexpr auto ReplayTimeLimit = std::chrono::seconds(1);
