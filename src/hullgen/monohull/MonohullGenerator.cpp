@@ -237,6 +237,8 @@ void MhgAddCopy(TCNIntersectionPoints& AList, const TCNIntersectionPoint& APoint
 // (the waterlines move inward between the two stations). The points reach half way up from the
 // foot, so the line turns from the station's shape to the crossing without a kink. False when
 // the crossings have no foot well below another crossing or the section does not reach that high.
+// With AOther, the held points are ASection's blended toward AOther's by AOtherWeight (0 is
+// ASection's shape), only where both stand on the section's own foot.
 bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
                            const TCNLoftCurve* AOther, double AOtherWeight, TCNIntersectionPoints& AHeld) {
   const int N = APoints.Count();
@@ -263,10 +265,12 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
     if (ALine.front().Z > ALine.back().Z) std::reverse(ALine.begin(), ALine.end());
     return true;
   };
+  // The levels held, as fractions of the way up from the foot to the next crossing.
+  static constexpr double Fractions[] = {0.125, 0.25, 0.375, 0.5};
   // The first crossing of each level walking up from the section's own foot.
   const auto Levels = [&](const std::vector<TMVector>& Line, std::vector<double>& AY) {
     size_t From = 0;
-    for (const double Fraction : {0.125, 0.25, 0.375, 0.5}) {
+    for (const double Fraction : Fractions) {
       const double Level = Foot.Z() + Fraction * Gap;
       bool Found = false;
       for (size_t I = From; I + 1 < Line.size() && !Found; ++I) {
@@ -295,7 +299,6 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
     for (size_t I = 0; I < Y.size(); ++I) Y[I] += AOtherWeight * (OtherY[I] - Y[I]);
   }
   std::vector<TMVector> Inserted;
-  const double Fractions[] = {0.125, 0.25, 0.375, 0.5};
   for (size_t I = 0; I < Y.size(); ++I) Inserted.push_back({Foot.X(), Y[I], Foot.Z() + Fractions[I] * Gap});
   AHeld.Clear();
   const auto Copy = [&](int I) { MhgAddCopy(AHeld, *APoints[I]); };
@@ -309,11 +312,6 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
     Copy(N - 1);
   }
   return true;
-}
-
-bool MhgHoldFootToStation(const TCNIntersectionPoints& APoints, const TCNLoftCurve& ASection,
-                          TCNIntersectionPoints& AHeld) {
-  return MhgHoldFootToStations(APoints, ASection, nullptr, 0, AHeld);
 }
 
 // The half-breadth of a waterline (drawn as ALine) where it crosses the plane at AX; none unless
@@ -1667,7 +1665,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
           if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, Tolerance)) {
             TCNIntersectionPoints Held;
             std::unique_ptr<TCNLoftCurve> Relofted;
-            if (MhgHoldFootToStation(Points, *Generated, Held))
+            if (MhgHoldFootToStations(Points, *Generated, nullptr, 0, Held))
               Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels);
             if (Relofted && Relofted->Count() > 0) Loft = std::move(Relofted);
           }
