@@ -107,6 +107,12 @@ function(hulvane_library NAME)
     if(A_QT AND HULVANE_PCH)
       target_precompile_headers(${NAME} PRIVATE ${HULVANE_QT_PCH_HEADERS})
     endif()
+    if(A_QT AND HULVANE_SANITIZE)
+      # The sanitizer build compiles the window code without optimisation, as it does the tests:
+      # it is glue between widgets and the core, the window tests spend their time in the core,
+      # and it compiles in half the time.
+      target_compile_options(${NAME} PRIVATE -O0)
+    endif()
   else()
     # Header-only so far (contracts).
     add_library(${NAME} INTERFACE)
