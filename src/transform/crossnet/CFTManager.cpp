@@ -8,6 +8,7 @@
 #include "crossnet/entities/CNTransformation.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -29,6 +30,21 @@ std::string StateNodeName(const std::string& AName, const std::string& ADateTime
 }
 
 } // namespace
+
+void CFTReleaseTiesBesideTheirHosts(TCNNodes& ANodes) {
+  const auto References = [&ANodes] {
+    int Count = 0;
+    for (int I = 0; I < ANodes.Count(); ++I)
+      if (auto* C = dynamic_cast<TCNCurve*>(ANodes.GetNode(I)))
+        for (int J = 0; J < C->Count(); ++J) Count += C->GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo);
+    return Count;
+  };
+  const int Before = References();
+  if (Before == 0) return;
+  for (int I = 0; I < ANodes.Count(); ++I) ANodes.GetNode(I)->ResolveReferencesPostPaste();
+  if (References() == Before) return;
+  for (int I = 0; I < ANodes.Count(); ++I) ANodes.GetNode(I)->Update();
+}
 
 std::string CFTDateTimeText() {
   const std::time_t Now = std::time(nullptr);
@@ -81,7 +97,11 @@ void TCFTTransformationState::Initialise(TCNNodes& ASurfaces, double ADraught) {
     }
   }
   TCNNodeList& Nodes = FManager->Nodes();
-  for (int I = 0; I < Nodes.Count(); ++I) Nodes.GetNode(I)->ResolveReferencesPostPaste();
+  // The copies link their references by name within the store, each point where its node holds
+  // it. A tie to a control point its host does not pass through stays a tie (a paste would make it
+  // a free point): the copy is the hull the document measures, and merging it back unchanged leaves
+  // the document as it was.
+  for (int I = 0; I < Nodes.Count(); ++I) Nodes.GetNode(I)->ResolveReferencesPostCopy();
   auto Combination = std::make_unique<TCNSurfaceCombination>();
   FSurface = Combination.get();
   std::vector<TCNSurface*> Copies;

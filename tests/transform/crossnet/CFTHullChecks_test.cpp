@@ -158,17 +158,23 @@ TEST(CFTHullChecks, KeptChangesPassTheChecks) {
 
 // The transformation measures a hull as the document does: the unchanged hull, and a changed one
 // once merged back (the transformation once digitised the hull more coarsely and found it 0.24 %
-// heavier, so that a displacement met inside it was short once merged back). The hulls whose curves
-// all meet: the hull of form curves, the closed bulbous ship and that ship with its sections and
-// flats hanging on it outside the hull. The small bulbous ship's flats pass its midship section
-// without meeting it, and there the document cuts two calculation sections fewer than the
-// transformation (1.5 % lighter).
+// heavier, so that a displacement met inside it was short once merged back). The hulls: the hull of
+// form curves, the small bulbous ship, the closed bulbous ship and that ship with its sections and
+// flats hanging on it outside the hull. The small bulbous ship's flats are tied to control points
+// of its midship section that the section passes beside; its copy once made those ties free points
+// of the flats, cut the hull otherwise and found it 1.5 % heavier (880.34 for 867.10), and merging
+// the unchanged hull back wrote that hull and the untied flats into the document.
 TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
-  for (CFTDocumentHull Kind : {dhFormCurves, dhClosedBulbousShip, dhClosedShipCurvesApart}) {
+  for (CFTDocumentHull Kind : {dhFormCurves, dhBulbousShip, dhClosedBulbousShip, dhClosedShipCurvesApart}) {
     CFTHullDocument D(Kind);
     const double Document = D.Hull->GetHydrostatics().Volume;
+    const std::string Saved = SavedText(D, "cft_checks_unchanged_before.geo");
     TCFTHullTransformation T(D.Doc);
     EXPECT_NEAR(Document, T.Parameter("Volume"), 1e-4 * Document) << Kind;
+    // Merging the hull back unchanged changes nothing in the document.
+    T.MergeBack();
+    EXPECT_EQ(Saved, SavedText(D, "cft_checks_unchanged_after.geo")) << Kind;
+    EXPECT_NEAR(Document, D.Hull->GetHydrostatics().Volume, 1e-12 * Document) << Kind;
     T.Translate(0, 0, -0.5);
     T.GeoSimScale(1.1);
     const double Changed = T.Parameter("Volume");
