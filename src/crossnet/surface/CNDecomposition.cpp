@@ -26,6 +26,12 @@ using namespace vecmath;
 
 constexpr double DecompositionBig = std::numeric_limits<double>::max();
 constexpr double DecompositionPi = std::numbers::pi;
+// A corner whose sides turn by less than this (radians) runs straight on: where a curve passes
+// smoothly through a vertex its two sides leave it exactly opposite, and their angles to a cut sum
+// to pi give or take rounding. Such a corner is not concave; were rounding to decide, moving a
+// point by a nanometre or scaling the hull would cut the face another way and change its volume
+// by percents.
+constexpr double DecompositionStraightCorner = 1e-6;
 
 std::vector<TFin*> DecompositionLoop(const TFace& AFace) {
   std::vector<TFin*> Loop;
@@ -150,7 +156,8 @@ bool TCNDecompositionSlice::HasConcaveEnd() const {
   auto Concave = [](const TCNDecompositionSliceEnd& E, const TMVector& Other) {
     if (E.EndType != etVertex || E.Fin == nullptr || E.Fin->Next() == nullptr || E.Fin->Next()->Adjacent() == nullptr) return false;
     const TMVector Chord = Sub(Other, E.Position);
-    return DecompositionAngle(E.Fin->Tangent(), Chord) + DecompositionAngle(Chord, E.Fin->Next()->Adjacent()->Tangent()) > DecompositionPi;
+    return DecompositionAngle(E.Fin->Tangent(), Chord) + DecompositionAngle(Chord, E.Fin->Next()->Adjacent()->Tangent()) >
+           DecompositionPi + DecompositionStraightCorner;
   };
   return Concave(End1, End2.Position) || Concave(End2, End1.Position);
 }

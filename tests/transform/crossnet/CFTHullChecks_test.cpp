@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/network/CrossnetCurve.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "transform/crossnet/CFTHullDocument.h"
@@ -181,6 +182,44 @@ TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
     T.MergeBack();
     EXPECT_NEAR(Changed, D.Hull->GetHydrostatics().Volume, 1e-4 * Changed) << Kind;
   }
+}
+
+// A GeoSim scales the hull's volume by the cube of its factor, as the document measures the hull
+// merged back. The small bulbous ship's flats end on control points of its midship section that
+// the section passes beside: they split the section at smooth points of it, and a six-sided face
+// there is cut into quads. Whether a cut ending at such a point met a concave corner was left to
+// rounding (the two sides leave the point exactly opposite), so that scaling the hull, or moving a
+// control point of the section by a nanometre, cut the face the other way: the hull measured
+// 867.10 as opened and 834.09 once moved at all, a GeoSim of 1.1 gave 1.280 times the volume
+// and one of 1.5 gave 3.246 times. Such a corner is straight, not concave: the ship measures 834.09
+// however it lies, as the ship whose flats end on the section itself does.
+TEST(CFTHullChecks, AGeoSimScalesTheVolumeByTheCubeOfItsFactor) {
+  for (double Factor : {0.7, 1.1, 1.5}) {
+    CFTHullDocument D(dhBulbousShip);
+    const double Before = D.Hull->GetHydrostatics().Volume;
+    TCFTHullTransformation T(D.Doc);
+    T.GeoSimScale(Factor);
+    T.MergeBack();
+    const double Cube = Factor * Factor * Factor;
+    EXPECT_NEAR(Cube, D.Hull->GetHydrostatics().Volume / Before, 1e-4 * Cube) << Factor;
+  }
+  // A nanometre's move of a control point of the midship section leaves the volume as it was.
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  TCFTTransformationState& State = *T.Manager().CurrentState();
+  const double Volume = State.Representation()->Hydrostatics().Volume;
+  TCNNodes& Nodes = State.Nodes();
+  bool Moved = false;
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I)); C != nullptr && C->Name().rfind("Midship", 0) == 0) {
+      const TMVector P = C->GetPoint(2)->Position();
+      C->GetPoint(2)->SetPosition({P.X, P.Y + 1e-9, P.Z});
+      C->Update();
+      Moved = true;
+    }
+  ASSERT_TRUE(Moved);
+  State.Regenerate();
+  EXPECT_NEAR(Volume, State.Representation()->Hydrostatics().Volume, 1e-6 * Volume);
 }
 
 // A point dragged in the view makes a state whatever the drag does to the hull, so that the
