@@ -32,17 +32,21 @@ std::string StateNodeName(const std::string& AName, const std::string& ADateTime
 } // namespace
 
 void CFTReleaseTiesBesideTheirHosts(TCNNodes& ANodes) {
-  const auto References = [&ANodes] {
-    int Count = 0;
-    for (int I = 0; I < ANodes.Count(); ++I)
-      if (auto* C = dynamic_cast<TCNCurve*>(ANodes.GetNode(I)))
-        for (int J = 0; J < C->Count(); ++J) Count += C->GetPoint(J)->InheritsFrom(TCNReferencePoint::ClassInfo);
-    return Count;
-  };
-  const int Before = References();
-  if (Before == 0) return;
-  for (int I = 0; I < ANodes.Count(); ++I) ANodes.GetNode(I)->ResolveReferencesPostPaste();
-  if (References() == Before) return;
+  bool Released = false;
+  for (int I = 0; I < ANodes.Count(); ++I) {
+    auto* C = dynamic_cast<TCNCurve*>(ANodes.GetNode(I));
+    if (C == nullptr) continue;
+    for (int J = 0; J < C->Count(); ++J) {
+      auto* Tie = dynamic_cast<TCNPointIndexReference*>(C->GetPoint(J));
+      TCNPoint* Host = Tie != nullptr ? Tie->ReferencedPoint() : nullptr;
+      if (Host == nullptr || Host->State() != psFree) continue;
+      // The host does not pass through the control point: the tie becomes a bead where the host
+      // passes, which splits the host where the tie did, so that the hull is cut as before.
+      Tie->ConvertToBead();
+      Released = true;
+    }
+  }
+  if (!Released) return;
   for (int I = 0; I < ANodes.Count(); ++I) ANodes.GetNode(I)->Update();
 }
 
