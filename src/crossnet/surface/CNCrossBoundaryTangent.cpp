@@ -59,6 +59,19 @@ TCNCurve* CBTCurveOf(const TEdge* E) {
   return CN ? CN->CNCurve() : nullptr;
 }
 
+// The edge lies on a body span of its curve: a segment of two knuckles level along X.
+bool CBTOnBodySpan(TCNEdge* AEdge) {
+  TCNCurve* Curve = AEdge->CNCurve();
+  if (!Curve || !Curve->CurveOptions().Contains(coBodySpans)) return false;
+  const int Index = AEdge->Bead1().SegmentIndex;
+  TCNSegments& Segments = Curve->Segments();
+  if (Index < 0 || Index >= Segments.Count()) return false;
+  TCNSegment* S = Segments.GetSegment(Index);
+  if (S->Count() != 2 || S->First()->State() != psKnuckle || S->Last()->State() != psKnuckle) return false;
+  const TMVector A = S->First()->Position(), B = S->Last()->Position();
+  return std::fabs(A.Y - B.Y) <= 1e-6 && std::fabs(A.Z - B.Z) <= 1e-6 && std::fabs(A.X - B.X) > 1e-6;
+}
+
 bool CBTOnKnuckleCurve(const TFin* F) {
   const TCNCurve* C = F ? CBTCurveOf(F->Edge()) : nullptr;
   return C && C->RibbonTangentType() == rtcKnuckle;
@@ -104,8 +117,14 @@ TCNCrossBoundaryVertex::TCNCrossBoundaryVertex(TCNEdge* ALastEdge, TVertex* AVer
                                                TCNCrossBoundaryTangent* ACrossBoundaryTangent)
     : FCrossBoundaryTangent(ACrossBoundaryTangent), FLastEdge(ALastEdge), FNextEdge(ANextEdge), FVertex(AVertex) {
   FVertexNormal = CalculateVertexNormal();
-  if (FLastEdge && FNextEdge)
-    FKnuckled = !CBTSame(FNextEdge->Fin1()->Tangent(), CBTNeg(FLastEdge->Fin2()->Tangent()));
+  if (FLastEdge && FNextEdge) {
+    // A body span runs straight along X from the section, where the curve's pieces beside it
+    // leave the section as they did before the body was put in: the curve turns a little
+    // there (0.7 degrees at the small ship's deck). Taken for a knuckle, it cut the curve's field
+    // in two and changed the directions across the curve all along the hull's ends.
+    FBodyJoint = CBTOnBodySpan(FLastEdge) || CBTOnBodySpan(FNextEdge);
+    FKnuckled = !FBodyJoint && !CBTSame(FNextEdge->Fin1()->Tangent(), CBTNeg(FLastEdge->Fin2()->Tangent()));
+  }
   if (FLastEdge && !FNextEdge)
     FEndKnuckled = CBTOnKnuckleCurve(FLastEdge->Fin2()->Next()) || CBTOnKnuckleCurve(FLastEdge->Fin1()->Last());
   else if (FNextEdge && !FLastEdge)
@@ -385,7 +404,7 @@ void TCNCrossBoundaryVertex::ComputeCrossKnuckled() {
 
 void TCNCrossBoundaryVertex::ComputeContinuous() {
   const TMVector N = SmoothNormal();
-  if (!FEndKnuckled) CheckSmoothTangentPlane(N);
+  if (!FEndKnuckled && !FBodyJoint) CheckSmoothTangentPlane(N);
   const TMVector D = CurveDirection();
   const TMVector I = Unit(Cross(D, N));
   TMVector Sum;
@@ -460,19 +479,6 @@ std::vector<TCNEdge*> CBTEdgesBetween(const TCNCrossBoundaryVertex* AFrom, const
     E = E->NextCurveEdge();
   }
   return Edges;
-}
-
-// The edge lies on a body span of its curve: a segment of two knuckles level along X.
-bool CBTOnBodySpan(TCNEdge* AEdge) {
-  TCNCurve* Curve = AEdge->CNCurve();
-  if (!Curve || !Curve->CurveOptions().Contains(coBodySpans)) return false;
-  const int Index = AEdge->Bead1().SegmentIndex;
-  TCNSegments& Segments = Curve->Segments();
-  if (Index < 0 || Index >= Segments.Count()) return false;
-  TCNSegment* S = Segments.GetSegment(Index);
-  if (S->Count() != 2 || S->First()->State() != psKnuckle || S->Last()->State() != psKnuckle) return false;
-  const TMVector A = S->First()->Position(), B = S->Last()->Position();
-  return std::fabs(A.Y - B.Y) <= 1e-6 && std::fabs(A.Z - B.Z) <= 1e-6 && std::fabs(A.X - B.X) > 1e-6;
 }
 
 } // namespace
@@ -683,7 +689,17 @@ void TCNCrossBoundaryTangent::BuildVertices(TCNEdge* AFirst, int APass, std::vec
     TCNEdge* Next = Current->NextCurveEdge();
     if (!Next || !BeadAddressLess(Current->Bead1(), Next->Bead1())) break;
     TVertex* V = Current->Fin2()->Vertex();
-    bool Add = V->Count() > 2;
+    // A vertex where only body spans meet the curve (a section at an end of a parallel middle
+    // body, crossed by the body's flats) is no place of its field: on the side away from the body
+    // the field stays the one the section had before the body was put in, and the end of the hull
+    // beside it keeps its shape. Taken as a place, it gave the section the flats' direction on that
+    // side too, and the aft bottom panel sank by 0.04.
+    bool Add = false;
+    for (TEdge* Other : V->Edges())
+      if (Other != Current && Other != Next) {
+        auto* E = dynamic_cast<TCNEdge*>(Other);
+        Add = Add || E == nullptr || !CBTOnBodySpan(E);
+      }
     if (APass != 0) {
       const bool Alone = APass == 1 ? Current->Fin1()->Last() == Next->Fin1() : Current->Fin2()->Next() == Next->Fin2();
       Add = !Alone || Dot(Current->Fin2()->Tangent(), Next->Fin1()->Tangent()) > 1e-4 - 1;

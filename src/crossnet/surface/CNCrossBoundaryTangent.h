@@ -87,6 +87,8 @@ private:
   void ComputeContinuous();
 
   bool FKnuckled = false;
+  // A joint of a body span with the rest of its curve: the slight turn there is no knuckle.
+  bool FBodyJoint = false;
   bool FCrossKnuckled = false;
   bool FInterpolationBreak = false;
   bool FEndKnuckled = false;

@@ -26,6 +26,12 @@ using namespace vecmath;
 
 constexpr double DecompositionBig = std::numeric_limits<double>::max();
 constexpr double DecompositionPi = std::numbers::pi;
+// A corner whose sides turn by less than this (radians) runs straight on: where a curve passes
+// smoothly through a vertex its two sides leave it exactly opposite, and their angles to a cut sum
+// to pi give or take rounding. Such a corner is not concave; were rounding to decide, moving a
+// point by a nanometre or scaling the hull would cut the face another way and change its volume
+// by percents.
+constexpr double DecompositionStraightCorner = 1e-6;
 
 std::vector<TFin*> DecompositionLoop(const TFace& AFace) {
   std::vector<TFin*> Loop;
@@ -150,9 +156,16 @@ bool TCNDecompositionSlice::HasConcaveEnd() const {
   auto Concave = [](const TCNDecompositionSliceEnd& E, const TMVector& Other) {
     if (E.EndType != etVertex || E.Fin == nullptr || E.Fin->Next() == nullptr || E.Fin->Next()->Adjacent() == nullptr) return false;
     const TMVector Chord = Sub(Other, E.Position);
-    return DecompositionAngle(E.Fin->Tangent(), Chord) + DecompositionAngle(Chord, E.Fin->Next()->Adjacent()->Tangent()) > DecompositionPi;
+    return DecompositionAngle(E.Fin->Tangent(), Chord) + DecompositionAngle(Chord, E.Fin->Next()->Adjacent()->Tangent()) >
+           DecompositionPi + DecompositionStraightCorner;
   };
   return Concave(End1, End2.Position) || Concave(End2, End1.Position);
+}
+
+bool TCNDecompositionSlice::StartsAtStraightCorner() const {
+  const TFin* F = End1.Fin;
+  if (F == nullptr || F->Next() == nullptr || F->Next()->Adjacent() == nullptr) return false;
+  return DecompositionAngle(F->Tangent(), F->Next()->Adjacent()->Tangent()) > DecompositionPi - DecompositionStraightCorner;
 }
 
 void TCNDecompositionSlice::CalculateCounts() {
@@ -416,22 +429,41 @@ bool TCNDecompositionDirection::GenerateSlices(TCNDecomposition& ADecomposition,
   } else if (Count() < 3) {
     return FDecompositionFailed = true;
   } else if (Count() >= 5) {
-    if (!GetSlice(1)->HasConcaveEnd() && GetSlice(1)->FFace1Count == 3 && GetSlice(2)->FFace1Count == 4) Delete(1);
+    // A triangle at an end joins the piece beside it, unless that would leave a concave corner
+    // in the piece. A slice from a straight corner stays: the piece would have a corner of 180
+    // degrees, whose two sides leave it exactly opposite, and a patch over such a corner bulges
+    // out of its sides (by 0.21 beyond the flat side's half breadth of 5 on the small ship). The
+    // direction is still measured as though the triangle were joined, so that the straight corner
+    // changes no choice of direction.
+    if (!GetSlice(1)->HasConcaveEnd() && GetSlice(1)->FFace1Count == 3 && GetSlice(2)->FFace1Count == 4) {
+      if (GetSlice(1)->StartsAtStraightCorner())
+        GetSlice(1)->FKeptForStraightCorner = true;
+      else
+        Delete(1);
+    }
     const int M = Count() - 2;
-    if (M >= 2 && !GetSlice(M)->HasConcaveEnd() && GetSlice(M)->FFace2Count == 3 && GetSlice(M - 1)->FFace2Count == 4) Delete(M);
+    if (M >= 2 && !GetSlice(M)->HasConcaveEnd() && GetSlice(M)->FFace2Count == 3 && GetSlice(M - 1)->FFace2Count == 4) {
+      if (GetSlice(M)->StartsAtStraightCorner())
+        GetSlice(M)->FKeptForStraightCorner = true;
+      else
+        Delete(M);
+    }
   }
-  const int N = Count();
+  std::vector<TCNDecompositionSlice*> Measured;
+  for (auto& S : FList)
+    if (!S->FKeptForStraightCorner) Measured.push_back(S.get());
+  const int N = static_cast<int>(Measured.size());
   if (N < 3) return FDecompositionFailed = true;
   if (N == 3) {
-    FAspectRatio = GetSlice(1)->FRatio1 * GetSlice(1)->FRatio2;
+    FAspectRatio = Measured[1]->FRatio1 * Measured[1]->FRatio2;
   } else {
-    GetSlice(1)->FFace2Count = 4;
-    GetSlice(N - 2)->FFace1Count = 4;
-    for (int I = 2; I < N - 2; ++I) GetSlice(I)->FFace1Count = GetSlice(I)->FFace2Count = 4;
-    FAspectRatio = GetSlice(1)->FRatio1 * GetSlice(N - 2)->FRatio2;
+    Measured[1]->FFace2Count = 4;
+    Measured[N - 2]->FFace1Count = 4;
+    for (int I = 2; I < N - 2; ++I) Measured[I]->FFace1Count = Measured[I]->FFace2Count = 4;
+    FAspectRatio = Measured[1]->FRatio1 * Measured[N - 2]->FRatio2;
     for (int I = 1; I + 1 < N - 1; ++I) {
-      const TCNDecompositionSlice* A = GetSlice(I);
-      const TCNDecompositionSlice* B = GetSlice(I + 1);
+      const TCNDecompositionSlice* A = Measured[I];
+      const TCNDecompositionSlice* B = Measured[I + 1];
       FAspectRatio *= DecompositionRatio({A->End1.Position, A->End2.Position, B->End2.Position, B->End1.Position});
     }
   }

@@ -44,6 +44,8 @@ public:
   bool FindIntersection();
   // A vertex end where the cut leaves the face's corner on the outside.
   bool HasConcaveEnd() const;
+  // End1 is a corner where the face's side runs straight on (a curve passing smoothly through).
+  bool StartsAtStraightCorner() const;
   // Face counts and strip ratios of the two sides of the cut.
   void CalculateCounts();
   // An intersection end made a vertex, and the end derivatives; true when that failed.
@@ -63,6 +65,9 @@ public:
   int FFace2Count = 0;
   double FRatio1 = std::numeric_limits<double>::max();
   double FRatio2 = std::numeric_limits<double>::max();
+  // Kept only so that its straight corner is no corner of a piece: the direction is measured
+  // without it.
+  bool FKeptForStraightCorner = false;
   TCNDecompositionSliceEnd End1;
   TCNDecompositionSliceEnd End2;
 

@@ -8,6 +8,7 @@
 #include "crossnet/entities/CNTransformation.h"
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetOptions.h"
+#include "crossnet/network/CrossnetReferencePoints.h"
 #include "crossnet/surface/CNSurface.h"
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
@@ -29,6 +30,25 @@ std::string StateNodeName(const std::string& AName, const std::string& ADateTime
 }
 
 } // namespace
+
+void CFTReleaseTiesBesideTheirHosts(TCNNodes& ANodes) {
+  bool Released = false;
+  for (int I = 0; I < ANodes.Count(); ++I) {
+    auto* C = dynamic_cast<TCNCurve*>(ANodes.GetNode(I));
+    if (C == nullptr) continue;
+    for (int J = 0; J < C->Count(); ++J) {
+      auto* Tie = dynamic_cast<TCNPointIndexReference*>(C->GetPoint(J));
+      TCNPoint* Host = Tie != nullptr ? Tie->ReferencedPoint() : nullptr;
+      if (Host == nullptr || Host->State() != psFree) continue;
+      // The host does not pass through the control point: the tie becomes a bead where the host
+      // passes, which splits the host where the tie did, so that the hull is cut as before.
+      Tie->ConvertToBead();
+      Released = true;
+    }
+  }
+  if (!Released) return;
+  for (int I = 0; I < ANodes.Count(); ++I) ANodes.GetNode(I)->Update();
+}
 
 std::string CFTDateTimeText() {
   const std::time_t Now = std::time(nullptr);
@@ -81,7 +101,11 @@ void TCFTTransformationState::Initialise(TCNNodes& ASurfaces, double ADraught) {
     }
   }
   TCNNodeList& Nodes = FManager->Nodes();
-  for (int I = 0; I < Nodes.Count(); ++I) Nodes.GetNode(I)->ResolveReferencesPostPaste();
+  // The copies link their references by name within the store, each point where its node holds
+  // it. A tie to a control point its host does not pass through stays a tie (a paste would make it
+  // a free point): the copy is the hull the document measures, and merging it back unchanged leaves
+  // the document as it was.
+  for (int I = 0; I < Nodes.Count(); ++I) Nodes.GetNode(I)->ResolveReferencesPostCopy();
   auto Combination = std::make_unique<TCNSurfaceCombination>();
   FSurface = Combination.get();
   std::vector<TCNSurface*> Copies;

@@ -198,4 +198,11 @@ private:
 // The local date and time as "dd/mm/yyyy hh:nn:ss".
 std::string CFTDateTimeText();
 
+// A state's copy keeps every tie of the document, a tie to a control point that its host passes
+// beside included, so that the unchanged hull is the document's; such a tie follows its host's
+// point when that point moves. It is no point a body can cut the network at: before a body is put
+// in, these ties become beads where their host passes, at the address of the control point, so
+// that the host is split where it was and the hull is cut as before; the curves are updated.
+void CFTReleaseTiesBesideTheirHosts(TCNNodes& ANodes);
+
 } // namespace hulvane

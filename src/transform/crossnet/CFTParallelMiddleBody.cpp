@@ -17,6 +17,7 @@
 #include "crossnet/network/CrossnetSnapQuery.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNSurface.h"
+#include "transform/crossnet/CFTManager.h"
 #include "foundation/Exception.h"
 #include "foundation/VectorArithmetic.h"
 #include "model/Geometry.h"
@@ -399,6 +400,7 @@ void TCurveSurfaceConnections::Purge() {
 
 void AddParallelMiddleBody(TCNManager& AStore, TCNCurve& AMidshipCurve, TCNNodeList* ANewNodes, double AShift) {
   TCNNodes& Nodes = AStore.Nodes();
+  CFTReleaseTiesBesideTheirHosts(Nodes);
   const double Xs = SectionPosition(AMidshipCurve);
   TCNElasticOff Elastic;
   TCNNodeList Created;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crossnet/network/CrossnetCurve.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "transform/crossnet/CFTHullDocument.h"
@@ -158,23 +159,67 @@ TEST(CFTHullChecks, KeptChangesPassTheChecks) {
 
 // The transformation measures a hull as the document does: the unchanged hull, and a changed one
 // once merged back (the transformation once digitised the hull more coarsely and found it 0.24 %
-// heavier, so that a displacement met inside it was short once merged back). The hulls whose curves
-// all meet: the hull of form curves, the closed bulbous ship and that ship with its sections and
-// flats hanging on it outside the hull. The small bulbous ship's flats pass its midship section
-// without meeting it, and there the document cuts two calculation sections fewer than the
-// transformation (1.5 % lighter).
+// heavier, so that a displacement met inside it was short once merged back). The hulls: the hull of
+// form curves, the small bulbous ship, the closed bulbous ship and that ship with its sections and
+// flats hanging on it outside the hull. The small bulbous ship's flats are tied to control points
+// of its midship section that the section passes beside; its copy once made those ties free points
+// of the flats, cut the hull otherwise and found it 1.5 % heavier (880.34 for 867.10), and merging
+// the unchanged hull back wrote that hull and the untied flats into the document.
 TEST(CFTHullChecks, TheTransformationAndTheDocumentMeasureAHullTheSame) {
-  for (CFTDocumentHull Kind : {dhFormCurves, dhClosedBulbousShip, dhClosedShipCurvesApart}) {
+  for (CFTDocumentHull Kind : {dhFormCurves, dhBulbousShip, dhClosedBulbousShip, dhClosedShipCurvesApart}) {
     CFTHullDocument D(Kind);
     const double Document = D.Hull->GetHydrostatics().Volume;
+    const std::string Saved = SavedText(D, "cft_checks_unchanged_before.geo");
     TCFTHullTransformation T(D.Doc);
     EXPECT_NEAR(Document, T.Parameter("Volume"), 1e-4 * Document) << Kind;
+    // Merging the hull back unchanged changes nothing in the document.
+    T.MergeBack();
+    EXPECT_EQ(Saved, SavedText(D, "cft_checks_unchanged_after.geo")) << Kind;
+    EXPECT_NEAR(Document, D.Hull->GetHydrostatics().Volume, 1e-12 * Document) << Kind;
     T.Translate(0, 0, -0.5);
     T.GeoSimScale(1.1);
     const double Changed = T.Parameter("Volume");
     T.MergeBack();
     EXPECT_NEAR(Changed, D.Hull->GetHydrostatics().Volume, 1e-4 * Changed) << Kind;
   }
+}
+
+// A GeoSim scales the hull's volume by the cube of its factor, as the document measures the hull
+// merged back. The small bulbous ship's flats end on control points of its midship section that
+// the section passes beside: they split the section at smooth points of it, and a six-sided face
+// there is cut into quads. Whether a cut ending at such a point met a concave corner was left to
+// rounding (the two sides leave the point exactly opposite), so that scaling the hull, or moving a
+// control point of the section by a nanometre, cut the face the other way: the hull measured
+// 867.10 as opened and 834.09 once moved at all, a GeoSim of 1.1 gave 1.280 times the volume
+// and one of 1.5 gave 3.246 times. Such a corner is straight, not concave: the ship measures 834.09
+// however it lies, as the ship whose flats end on the section itself does.
+TEST(CFTHullChecks, AGeoSimScalesTheVolumeByTheCubeOfItsFactor) {
+  for (double Factor : {0.7, 1.1, 1.5}) {
+    CFTHullDocument D(dhBulbousShip);
+    const double Before = D.Hull->GetHydrostatics().Volume;
+    TCFTHullTransformation T(D.Doc);
+    T.GeoSimScale(Factor);
+    T.MergeBack();
+    const double Cube = Factor * Factor * Factor;
+    EXPECT_NEAR(Cube, D.Hull->GetHydrostatics().Volume / Before, 1e-4 * Cube) << Factor;
+  }
+  // A nanometre's move of a control point of the midship section leaves the volume as it was.
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  TCFTTransformationState& State = *T.Manager().CurrentState();
+  const double Volume = State.Representation()->Hydrostatics().Volume;
+  TCNNodes& Nodes = State.Nodes();
+  bool Moved = false;
+  for (int I = 0; I < Nodes.Count(); ++I)
+    if (auto* C = dynamic_cast<TCNCurve*>(Nodes.GetNode(I)); C != nullptr && C->Name().rfind("Midship", 0) == 0) {
+      const TMVector P = C->GetPoint(2)->Position();
+      C->GetPoint(2)->SetPosition({P.X, P.Y + 1e-9, P.Z});
+      C->Update();
+      Moved = true;
+    }
+  ASSERT_TRUE(Moved);
+  State.Regenerate();
+  EXPECT_NEAR(Volume, State.Representation()->Hydrostatics().Volume, 1e-6 * Volume);
 }
 
 // A point dragged in the view makes a state whatever the drag does to the hull, so that the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -175,6 +176,39 @@ TEST(CFTHullFaces, TheMiddleBodySectionsMeasuredFromThePatchesHoldTheMidshipCurv
     ++Checked;
   }
   EXPECT_GE(Checked, 3);
+}
+
+} // namespace
+} // namespace hulvane::testing
+
+namespace hulvane::testing {
+namespace {
+
+// The widest half breadth of the patches, sampled on a grid of their parameters.
+double WidestHalfBreadthOfPatches(TCNSurface& ASurface) {
+  double Widest = -std::numeric_limits<double>::max();
+  TSurfaces& P = ASurface.Patches();
+  for (int I = 0; I < P.Count(); ++I) {
+    TSurface& S = *P.GetSurface(I);
+    constexpr int Steps = 40;
+    for (int A = 0; A <= Steps; ++A)
+      for (int B = 0; B <= Steps; ++B)
+        Widest = std::max(Widest, S.Fuv(S.MinU() + (S.MaxU() - S.MinU()) * A / Steps, S.MinV() + (S.MaxV() - S.MinV()) * B / Steps).Y);
+  }
+  return Widest;
+}
+
+// The small bulbous ship's flats split its midship section at points the section runs smoothly
+// through. Its forward face, cut along Y, once left a piece whose corner there was straight (its
+// two sides leaving the corner exactly opposite): the patch bulged 0.21 past the curves' widest
+// half breadth of 5.02 (the hull measured 10.46 wide for 10.05), and a breadth change of 1.1
+// reached 11.20 for 11.51. No patch may reach past the curves it is made from.
+TEST(CFTHullFaces, NoPatchOfTheShipReachesWiderThanItsCurves) {
+  CFTBulbousShip Ship;
+  double Curves = -std::numeric_limits<double>::max();
+  for (TCNCurve* C : Ship.AllCurves()) Curves = std::max(Curves, C->Representation().Size().MaxY);
+  ASSERT_NEAR(5.0, Curves, 0.05);
+  EXPECT_LE(WidestHalfBreadthOfPatches(*Ship.Surface), Curves + 1e-3);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,14 +14,18 @@
 #include "crossnet/entities/GCNCurve.h"
 #include "crossnet/entities/GCNSurface.h"
 #include "crossnet/entities/GCNSurfaceGroup.h"
+#include "crossnet/entities/CNSurfaceCombination.h"
 #include "foundation/ApplicationSettings.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
 #include "foundation/VectorArithmetic.h"
 #include "kernel/Curve.h"
+#include "kernel/Surface.h"
+#include "kernel/SurfaceList.h"
 #include "hullgen/monohull/MonohullTopology.h"
 #include "model/document/GeometryInterface.h"
 #include "transform/crossnet/CFTHullTransformation.h"
+#include "transform/crossnet/CFTManager.h"
 #include "transform/crossnet/CFTParallelMiddleBody.h"
 #include "transform/crossnet/CrossnetTransformFixtures.h"
 #include "transform/crossnet/CFTHullDocument.h"
@@ -202,6 +207,57 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
     EXPECT_EQ("Remove Parallel Middle Body", CFTBaseName(T.CurrentStateName()));
     EXPECT_FALSE(T.HasParallelMiddleBody());
     EXPECT_NEAR(Volume, T.Parameter("Volume"), 1e-3 * Volume) << Length;
+  }
+}
+
+// The patches of a surface with every point on them not forward of AX, sampled on a grid.
+std::vector<std::vector<TMVector>> PatchesAftOf(TCFTHullTransformation& AT, double AX) {
+  std::vector<std::vector<TMVector>> Result;
+  TSurfaces& P = dynamic_cast<TCNSurfaceCombination&>(*AT.Manager().Surface()).Patches();
+  for (int I = 0; I < P.Count(); ++I) {
+    TSurface& S = *P.GetSurface(I);
+    std::vector<TMVector> Samples;
+    constexpr int Steps = 8;
+    bool Aft = true;
+    for (int A = 0; A <= Steps; ++A)
+      for (int B = 0; B <= Steps; ++B) {
+        Samples.push_back(S.Fuv(S.MinU() + (S.MaxU() - S.MinU()) * A / Steps, S.MinV() + (S.MaxV() - S.MinV()) * B / Steps));
+        Aft = Aft && Samples.back().X <= AX + 1e-6;
+      }
+    if (Aft) Result.push_back(std::move(Samples));
+  }
+  return Result;
+}
+
+// A body leaves the hull aft of it as it was: each patch there is the one it was, point for
+// point. The section's direction across it on the aft side once took the direction of the flats
+// that the body brought to its forward side: the aft bottom panel sank by 0.04 and the hull aft
+// of the body gained 0.35 of section area at the bilge.
+TEST(CFTHullTransformation, ABodyLeavesTheHullAftOfItAsItWas) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  const auto Before = PatchesAftOf(T, 45);
+  ASSERT_GE(Before.size(), 3u);
+  T.AddPMB(10);
+  ASSERT_TRUE(T.HasParallelMiddleBody());
+  const auto After = PatchesAftOf(T, 45);
+  ASSERT_EQ(Before.size(), After.size());
+  for (const auto& A : After) {
+    double Nearest = std::numeric_limits<double>::max();
+    // Either patch may run its parameters the other way or swapped.
+    for (const auto& B : Before)
+      for (int Turn = 0; Turn < 8; ++Turn) {
+        double Farthest = 0;
+        for (int U = 0; U <= 8; ++U)
+          for (int V = 0; V <= 8; ++V) {
+            int P = Turn & 1 ? 8 - U : U, Q = Turn & 2 ? 8 - V : V;
+            if (Turn & 4) std::swap(P, Q);
+            Farthest = std::max(Farthest, vecmath::Len(vecmath::Sub(A[U * 9 + V], B[P * 9 + Q])));
+          }
+        Nearest = std::min(Nearest, Farthest);
+      }
+    std::printf("aft patch deviation %g\n", Nearest);
+    EXPECT_LT(Nearest, 1e-3) << "patch at " << A[40].X << ", " << A[40].Y << ", " << A[40].Z;
   }
 }
 
