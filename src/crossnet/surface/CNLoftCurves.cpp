@@ -148,6 +148,7 @@ struct TLoftSpanLimit {
   size_t A, B;
   TMVector Normal;
   bool Extremes = false;
+  bool Keel = false;
 };
 
 // The coordinate of a point along one of the axes.
@@ -169,6 +170,15 @@ bool LoftBoxRange(const TMaxMin& ABox, int AAxis, double VA, double VB, double& 
   ALo = std::min({Min, VA, VB});
   AHi = std::max({Max, VA, VB});
   return true;
+}
+
+// The height of a keel profile (points sorted by X) at X, by linear interpolation; none outside it.
+std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X) {
+  if (AKeel.size() < 2 || X < AKeel.front().X || X > AKeel.back().X) return std::nullopt;
+  const auto It = std::lower_bound(AKeel.begin(), AKeel.end(), X, [](const TMVector& P, double V) { return P.X < V; });
+  if (It == AKeel.begin()) return It->Z;
+  const TMVector &B = *It, &A = *std::prev(It);
+  return B.X > A.X ? A.Z + (B.Z - A.Z) * (X - A.X) / (B.X - A.X) : std::min(A.Z, B.Z);
 }
 
 // How far the samples of a span leave the range [AMin, AMax] along the axis.
@@ -197,7 +207,7 @@ double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AM
 void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector<TMVector>& APoints,
                             const std::vector<TMVector>& ANormals, double ATolerance, const TMaxMin* ABox = nullptr,
                             bool AFreeStart = false, bool AFreeEnd = false,
-                            const std::vector<double>* ABands = nullptr) {
+                            const std::vector<double>* ABands = nullptr, const std::vector<TMVector>* AKeel = nullptr) {
   const size_t N = APoints.size();
   if (!ACurve || N < 3 || ACurve->Order() != 4 || ACurve->Count() != static_cast<int>(N) + 2 ||
       ACurve->Knots().size() < N + 6)
@@ -237,6 +247,24 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
         const double Hi = Above == ABands->end() ? std::numeric_limits<double>::max() : *Above;
         if (AxisOvershoot(SpanPoints(I), 2, Lo, Hi) > ALimit) Result.push_back({I, I + 1, TMVector{0, 0, 1}, true});
       }
+    // The spans whose ends stand on or above the keel profile that dip below it (a buttock
+    // sagging under the keel where the profile rises or falls between two sections), held as
+    // closely as at the box.
+    if (AKeel != nullptr)
+      for (size_t I = 0; I + 1 < N; ++I) {
+        // The profile is drawn by points: a line standing on the keel (a section's foot) may lie
+        // a hair below the chord between two of them, and a dip is held from a twentieth of a
+        // thousandth of the depth.
+        const double Depth = ABox->MaxZ - ABox->MinZ, Limit = 5e-5 * Depth, On = 1e-3 * Depth;
+        const auto KA = LoftKeelAt(*AKeel, APoints[I].X), KB = LoftKeelAt(*AKeel, APoints[I + 1].X);
+        if (!(Limit > 0) || !KA || !KB || APoints[I].Z < *KA - On || APoints[I + 1].Z < *KB - On) continue;
+        // An end a hair below the keel holds the span only as far below it.
+        const double Short = std::max({0.0, *KA - APoints[I].Z, *KB - APoints[I + 1].Z});
+        double Worst = 0;
+        for (const TMVector& P : SpanPoints(I))
+          if (const auto K = LoftKeelAt(*AKeel, P.X)) Worst = std::max(Worst, *K - Short - P.Z);
+        if (Worst > Limit) Result.push_back({I, I + 1, TMVector{0, 0, 1}, true, true});
+      }
     // The spans whose ends lie inside the box that leave it, held as closely as at the planes;
     // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
     // across it.
@@ -267,6 +295,10 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   for (size_t I = 0; I < N; ++I) D[I] = ACurve->Derivatives(T[I]).Qd;
   std::unique_ptr<TBSpline> Limited;
   for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
+    // The keel's spans first: where one shares an end with a span held at a crossing's plane, a
+    // waterline's level or the box, that limit has the last word, and the line still crosses the
+    // other families' planes only at their crossings.
+    std::stable_partition(Spans.begin(), Spans.end(), [](const TLoftSpanLimit& S) { return S.Keel; });
     for (const TLoftSpanLimit& Span : Spans) {
       const size_t A = Span.A, B = Span.B;
       const TMVector& Normal = Span.Normal;
@@ -280,21 +312,59 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       const bool FixA = A == 0 && !(Span.Extremes && AFreeStart), FixB = B == N - 1 && !(Span.Extremes && AFreeEnd);
       const bool FlatA = Slope == 0 || SA * Slope < 0 || (Span.Extremes && Extreme(A, Normal));
       const bool FlatB = Slope == 0 || SB * Slope < 0 || (Span.Extremes && Extreme(B, Normal));
-      const double NewSA = FixA || !FlatA ? SA : 0;
-      const double NewSB = FixB || !FlatB ? SB : 0;
+      double NewSA = FixA || !FlatA ? SA : 0;
+      double NewSB = FixB || !FlatB ? SB : 0;
+      // Still below the keel after a pass: the span's rise follows its chord, which stays above
+      // a sagging keel line between two points above it, and an end that keeps its direction
+      // down past the keel (a section leaving its foot along a tangent that points under the
+      // keel) reaches less far along it. The last pass is left to the planes, the levels and the
+      // box: a buttock whose ends were turned to its chord there crossed a waterline's plane a
+      // metre from that waterline.
+      double KeelScaleA = 1, KeelScaleB = 1;
+      if (Span.Keel && Pass > 0 && Pass < 3) {
+        if (!FixA) NewSA = Slope;
+        else if (SA < 0 && Slope >= 0) KeelScaleA = 0.3;
+        if (!FixB) NewSB = Slope;
+        else if (SB > 0 && Slope <= 0) KeelScaleB = 0.3;
+      }
       double Scale = 1;
       if (Slope != 0) {
         const double Alpha = NewSA / Slope, Beta = NewSB / Slope;
         const double R = Alpha * Alpha + Beta * Beta;
         if (R > 9) Scale = 3 / std::sqrt(R);
       }
-      if (FixA) D[A] = Mul(D[A], Scale);
+      if (FixA) D[A] = Mul(D[A], Scale * KeelScaleA);
       else D[A] = Add(D[A], Mul(Normal, NewSA * Scale - SA));
-      if (FixB) D[B] = Mul(D[B], Scale);
+      if (FixB) D[B] = Mul(D[B], Scale * KeelScaleB);
       else D[B] = Add(D[B], Mul(Normal, NewSB * Scale - SB));
     }
     Limited = HermiteCurve(APoints, D, T);
     Spans = Offending(*Limited, Strict);
+    // A span held above the keel may take a few more passes than the planes and the box.
+    if (Pass == 3 && std::all_of(Spans.begin(), Spans.end(), [](const TLoftSpanLimit& S) { return S.Keel; }))
+      for (int More = 0; More < 4 && !Spans.empty(); ++More) {
+        for (const TLoftSpanLimit& Span : Spans) {
+          const size_t A = Span.A, B = Span.B;
+          const double Slope = (APoints[B].Z - APoints[A].Z) / (T[B] - T[A]);
+          const bool FixA = A == 0 && !AFreeStart, FixB = B == N - 1 && !AFreeEnd;
+          if (FixA) {
+            if (D[A].Z < 0 && Slope >= 0) D[A] = Mul(D[A], 0.3);
+          } else {
+            D[A].Z = Slope;
+          }
+          if (FixB) {
+            if (D[B].Z > 0 && Slope <= 0) D[B] = Mul(D[B], 0.3);
+          } else {
+            D[B].Z = Slope;
+          }
+        }
+        auto Next = HermiteCurve(APoints, D, T);
+        auto NextSpans = Offending(*Next, Strict);
+        // A pass that sends the line across a plane or out of the box again is not taken.
+        if (!std::all_of(NextSpans.begin(), NextSpans.end(), [](const TLoftSpanLimit& S) { return S.Keel; })) break;
+        Limited = std::move(Next);
+        Spans = std::move(NextSpans);
+      }
   }
   ACurve = std::move(Limited);
 }
@@ -1158,6 +1228,8 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
   const TMaxMin* FormBox = Owner != nullptr ? Owner->FormBox() : nullptr;
   const std::vector<double>* Bands =
       FormBox != nullptr && !Owner->WaterlineBands().empty() ? &Owner->WaterlineBands() : nullptr;
+  const std::vector<TMVector>* Keel =
+      FormBox != nullptr && Owner->KeelProfile().size() > 1 ? &Owner->KeelProfile() : nullptr;
   FCurve = Build(Condition(HasStart, StartTangent, P0, P1), Condition(HasEnd, EndTangent, PL, PL1));
   // Lofted inside a form across waterlines lofted before it, a line that leaves the centreline at
   // its lowest crossing (a section standing on a keel or stern profile that rises above a
@@ -1238,7 +1310,7 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     if (Shortened) FCurve = BuildTwo(First, Last, StartHandle, EndHandle);
   }
   if (!(CanSquareStart || CanSquareEnd) || !FCurve) {
-    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd, Bands);
+    LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd, Bands, Keel);
     return;
   }
   // A sag of a thousandth of the segment's extent below its lowest point: a line that sags below
@@ -1253,7 +1325,7 @@ void TCNLoftGeneratorSegment::GenerateCurve() {
     HasStart = HasStart || CanSquareStart;
     HasEnd = HasEnd || CanSquareEnd;
   }
-  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd, Bands);
+  LimitCrossingOvershoot(FCurve, Positions, Normals, OvershootTolerance, FormBox, !HasStart, !HasEnd, Bands, Keel);
 }
 
 TCNLoftGeneratorSegments::TCNLoftGeneratorSegments(TCNIntersectionPoints* APoints) : TCNIntersectionSegments(APoints) {
@@ -1337,11 +1409,13 @@ std::unique_ptr<TCNCurve> TCNLoftGeneratorSegments::GenerateCNCurve(TCNPlaneType
 
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
                                                 const TMaxMin* AFormBox, const std::vector<double>& AWaterlineLevels,
-                                                const std::vector<double>& AWaterlineBands) {
+                                                const std::vector<double>& AWaterlineBands,
+                                                const std::vector<TMVector>* AKeelProfile) {
   TCNLoftGeneratorSegments Segments(&APoints);
   if (AFormBox != nullptr) Segments.SetFormBox(*AFormBox);
   Segments.SetWaterlineLevels(AWaterlineLevels);
   Segments.SetWaterlineBands(AWaterlineBands);
+  if (AKeelProfile != nullptr) Segments.SetKeelProfile(*AKeelProfile);
   Segments.Update();
   return Segments.GenerateLoftCurve(ALoftPlane);
 }

@@ -373,6 +373,12 @@ public:
   // default.
   void SetWaterlineBands(std::vector<double> ALevels);
   const std::vector<double>& WaterlineBands() const { return FWaterlineBands; }
+  // The lowest the form reaches along its length (its keel, stem and stern profile), as points
+  // sorted by X: inside a form box, a span between two points on or above it that dips below it
+  // (a buttock sagging under a keel line that rises or falls between two sections) is held above
+  // it. None by default.
+  void SetKeelProfile(std::vector<TMVector> AProfile) { FKeelProfile = std::move(AProfile); }
+  const std::vector<TMVector>& KeelProfile() const { return FKeelProfile; }
   // Sorted as every chain; lofted inside a form, a chain that doubles back is shortened as well
   // (TCNIntersectionPoints::ShortenChain).
   void PreparePoints(TCNIntersectionPoints* APoints) override;
@@ -381,16 +387,19 @@ private:
   std::optional<TMaxMin> FFormBox;
   std::vector<double> FWaterlineLevels;
   std::vector<double> FWaterlineBands;
+  std::vector<TMVector> FKeelProfile;
 };
 
 // The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
 // when one is given, held above their feet through the waterline levels given (see
-// TCNLoftGeneratorSegments::SetWaterlineLevels) and between the waterline bands given (see
-// TCNLoftGeneratorSegments::SetWaterlineBands).
+// TCNLoftGeneratorSegments::SetWaterlineLevels), between the waterline bands given (see
+// TCNLoftGeneratorSegments::SetWaterlineBands) and above the keel profile given (see
+// TCNLoftGeneratorSegments::SetKeelProfile).
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
                                                 const TMaxMin* AFormBox = nullptr,
                                                 const std::vector<double>& AWaterlineLevels = {},
-                                                const std::vector<double>& AWaterlineBands = {});
+                                                const std::vector<double>& AWaterlineBands = {},
+                                                const std::vector<TMVector>* AKeelProfile = nullptr);
 // GenerateLoftCurve, added to the list.
 void AddLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints, TCNLoftCurveList& AList);
 

@@ -72,6 +72,34 @@ TMaxMin MhgFormBox(TCNCurveReferences& ACurves) {
   return Box;
 }
 
+// The keel line the form draws: at stations along its length, the lowest point of the form curves
+// where they cross the station's plane (the keel, stem and stern profile, or a section lying
+// lower), sorted by X. No line of the hull lies below it at its station.
+std::vector<TMVector> MhgKeelProfile(TCNCurveReferences& ACurves, const TMaxMin& AFormBox) {
+  std::vector<std::unique_ptr<TPolyline>> Lines;
+  for (int I = 0; I < ACurves.Count(); ++I)
+    if (TCNCurve* Curve = ACurves.GetCurve(I))
+      if (std::unique_ptr<TPolyline> Line = Curve->BSpline().BSpline().ResultLine()) Lines.push_back(std::move(Line));
+  constexpr int Steps = 1000;
+  std::vector<TMVector> Profile;
+  const double Length = AFormBox.MaxX - AFormBox.MinX;
+  if (!(Length > 0)) return Profile;
+  for (int K = 0; K <= Steps; ++K) {
+    const double X = AFormBox.MinX + Length * K / Steps;
+    std::optional<double> Lowest;
+    const auto Take = [&Lowest](double Z) { Lowest = Lowest ? std::min(*Lowest, Z) : Z; };
+    for (const auto& Line : Lines)
+      for (int I = 0; I + 1 < Line->Count(); ++I) {
+        const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
+        if (P.X == X) Take(P.Z);
+        if (Q.X == X) Take(Q.Z);
+        if ((P.X - X) * (Q.X - X) < 0) Take(P.Z + (Q.Z - P.Z) * (X - P.X) / (Q.X - P.X));
+      }
+    if (Lowest) Profile.push_back({X, 0, *Lowest});
+  }
+  return Profile;
+}
+
 // The outline the form draws in a section's plane: the box of the form's crossings there (its
 // deck or sheer, the keel, stem or stern profile, the flat of side), held to the form's box.
 // A section bounded only by the form's widest half-breadth and lowest keel may swell past a
@@ -267,11 +295,19 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
   };
   // The levels held, as fractions of the way up from the foot to the next crossing.
   static constexpr double Fractions[] = {0.125, 0.25, 0.375, 0.5};
-  // The first crossing of each level walking up from the section's own foot.
+  // The first crossing of each level walking up from a station's foot. A station standing on the
+  // section's own foot gives its shape at the section's levels; one standing higher or lower
+  // (where the keel line rises or sags between the stations) gives it stretched between its own
+  // foot and the section's next crossing, so that its shape near the keel is taken near the keel
+  // rather than at the same height, where a deeper station is already wide and a shallower one
+  // not yet begun.
+  const double Tolerance = 1e-2 * (High - Low);
   const auto Levels = [&](const std::vector<TMVector>& Line, std::vector<double>& AY) {
+    const double Own = std::fabs(Line.front().Z - Foot.Z()) > Tolerance ? Line.front().Z : Foot.Z();
+    if (!(Next.Z() - Own > 1e-3 * (High - Low))) return false;
     size_t From = 0;
     for (const double Fraction : Fractions) {
-      const double Level = Foot.Z() + Fraction * Gap;
+      const double Level = Own + Fraction * (Next.Z() - Own);
       bool Found = false;
       for (size_t I = From; I + 1 < Line.size() && !Found; ++I) {
         const TMVector& A = Line[I];
@@ -291,11 +327,6 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
   if (!LineOf(ASection, Line) || !Levels(Line, Y)) return false;
   if (AOther != nullptr) {
     if (!LineOf(*AOther, OtherLine) || !Levels(OtherLine, OtherY)) return false;
-    // Blended only where both stations stand on the same foot as this section: where the keel
-    // line rises or sags between them, their shapes at one height are not this section's.
-    const double Tolerance = 1e-2 * (High - Low);
-    if (std::fabs(Line.front().Z - Foot.Z()) > Tolerance || std::fabs(OtherLine.front().Z - Foot.Z()) > Tolerance)
-      return false;
     for (size_t I = 0; I < Y.size(); ++I) Y[I] += AOtherWeight * (OtherY[I] - Y[I]);
   }
   std::vector<TMVector> Inserted;
@@ -772,6 +803,7 @@ void TCNMonohullGenerator::ClearGenerated() {
 void TCNMonohullGenerator::Generate() {
   ClearGenerated();
   FFormBox = MhgFormBox(*FCurves);
+  FKeelProfile = MhgKeelProfile(*FCurves, FFormBox);
   auto Topology = std::make_unique<TCNMonohullTopology>(FCurves.get());
   FTopology = Topology.get();
   try {
@@ -1049,7 +1081,10 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
   // profile) the generator otherwise turns the network's tangent at the foot round and hangs the
   // section below the foot, so that every waterline just above the foot crosses it twice. Its
   // control points are kept at or above its foot (the lowest of the network's points in its
-  // plane), and never below the keel; the curve stays inside their hull.
+  // plane), and never below the keel; the curve stays inside their hull. The keel is the one the
+  // form curves draw: a keel drawn through its points may sag below the lowest of them (a yacht's
+  // canoe body forward of the midship section), and sections held above those points stood up to
+  // 0.7 m off the keel there while the sections lofted beside them reached it.
   const auto Lowest = [&](const TCNSectionGenerator& ASection) {
     double Z = std::numeric_limits<double>::max();
     for (int I = 0; I < ASection.Count(); ++I)
@@ -1070,7 +1105,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     }
   };
   const double InsideTolerance = 5e-3 * std::max(Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ);
-  double Floor = Box.MinZ;
+  double Floor = FormBox.MinZ;
   bool FloorLimited = false;
   // Kept above the keel the section loses area: it is asked again for what it lost.
   const auto Generated = [&](double X, std::unique_ptr<TCNIntersectionPoints>& APoints, int ATangents,
@@ -1082,7 +1117,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     for (int Pass = 0; Pass < 5; ++Pass) {
       APoints = std::make_unique<TCNIntersectionPoints>();
       Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true, &FormBox);
-      KeepAbove(*Section, Box.MinZ);
+      KeepAbove(*Section, FormBox.MinZ);
       bool Clamped = false;
       if (Section->Count() > 0 && Lowest(*Section) < Floor) {
         KeepAbove(*Section, Floor);
@@ -1163,7 +1198,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     double Required =
         std::max(0.0, GetSectionArea(X) + (K < AAreaCorrections.size() ? AAreaCorrections[K] : 0.0));
     if (ACapacities != nullptr && K < ACapacities->size()) Required = std::min(Required, (*ACapacities)[K]);
-    Floor = Box.MinZ;
+    Floor = FormBox.MinZ;
     FloorLimited = false;
     // The section the network itself gives at the station (through its points along its
     // tangents): its frame bounds the request, and it stands in when no generated section stays
@@ -1173,8 +1208,8 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     if (AreaMatched) {
       NetworkPoints = std::make_unique<TCNIntersectionPoints>();
       Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true, &FormBox);
-      double Foot = Box.MinZ, HalfBreadth = 0;
-      if (FrameOf(*Network, Foot, HalfBreadth)) Floor = std::max(Box.MinZ, Foot);
+      double Foot = FormBox.MinZ, HalfBreadth = 0;
+      if (FrameOf(*Network, Foot, HalfBreadth)) Floor = std::max(FormBox.MinZ, Foot);
       // No section between its foot and the design waterline holds more than the rectangle of its
       // widest half-breadth up to the waterline over that height: a request beyond what a fair
       // section fills of it (as full as the midship section) is not asked, and the stations
@@ -1209,7 +1244,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
       // Kept above its floor the section could not take the whole of its area: it holds what
       // the form holds there (or, when no generated section stays in the form, what the network
       // itself gives), and the stations towards the middle body take the rest.
-      const bool Raised = FloorLimited || Floor > Box.MinZ + InsideTolerance;
+      const bool Raised = FloorLimited || Floor > FormBox.MinZ + InsideTolerance;
       if (!Sound(*Section, Required, Area) && Raised &&
           !(Section->Count() > 0 && std::isfinite(Area) && Area > 0 && Sound(*Section, Area, Area))) {
         const double NetworkArea = Network->Count() > 0 ? Network->SectionArea(FDraught).Area : 0;
@@ -1601,6 +1636,10 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
   TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
   const TMaxMin FormBox = MhgFormBox(*FCurves);
+  // Sections and buttocks keep above the keel line at every station, not only above its lowest
+  // point: the keel sags or rises between the sections, and a line lofted freely between two
+  // crossings just above it runs under it there.
+  const std::vector<TMVector>* Keel = APlane == lpZ ? nullptr : &FKeelProfile;
   // Sections lofted across the waterlines keep to the waterlines' planes below their feet, and
   // buttocks cross the waterlines' planes only where they cross the waterlines.
   std::vector<double> WaterlineLevels;
@@ -1630,8 +1669,8 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       Points.SortNearest();
       Points.RemoveDuplicates(0.005);
     }
-    auto Loft = APlane == lpY ? GenerateLoftCurve(LoftPlane, Points, &FormBox, {}, WaterlineLevels)
-                              : GenerateLoftCurve(LoftPlane, Points, &FormBox, WaterlineLevels);
+    auto Loft = APlane == lpY ? GenerateLoftCurve(LoftPlane, Points, &FormBox, {}, WaterlineLevels, Keel)
+                              : GenerateLoftCurve(LoftPlane, Points, &FormBox, WaterlineLevels, {}, Keel);
     if (!Loft || Loft->Count() == 0) continue;
     if (APlane == lpZ) {
       auto Kept = std::make_unique<TCNIntersectionPoints>();
@@ -1666,7 +1705,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
             TCNIntersectionPoints Held;
             std::unique_ptr<TCNLoftCurve> Relofted;
             if (MhgHoldFootToStations(Points, *Generated, nullptr, 0, Held))
-              Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels);
+              Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels, {}, Keel);
             if (Relofted && Relofted->Count() > 0) Loft = std::move(Relofted);
           }
           break;
@@ -1691,7 +1730,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
             TCNIntersectionPoints Held;
             std::unique_ptr<TCNLoftCurve> Relofted;
             if (MhgHoldFootToStations(Points, *Before, After, (V - Xa) / (Xb - Xa), Held))
-              Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels);
+              Relofted = GenerateLoftCurve(LoftPlane, Held, &FormBox, WaterlineLevels, {}, Keel);
             if (Relofted && Relofted->Count() > 0) Loft = std::move(Relofted);
           }
         }
@@ -1802,7 +1841,7 @@ std::unique_ptr<TPolyline> TCNMonohullGenerator::GenerateSection(double X) {
     Points.SortNearest();
     Points.RemoveDuplicates(0.005);
   }
-  auto Loft = GenerateLoftCurve(LoftPlane, Points, &Outline, WaterlineLevels);
+  auto Loft = GenerateLoftCurve(LoftPlane, Points, &Outline, WaterlineLevels, {}, &FKeelProfile);
   if (!Loft || Loft->Count() == 0) return nullptr;
   std::unique_ptr<TPolyline> Result = MhgLoftPolyline(*Loft);
   if (Result) CloseSectionForExtents(Result.get(), FCurves->Size());

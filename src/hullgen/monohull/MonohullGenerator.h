@@ -386,6 +386,9 @@ private:
   // The box of the form curves as they run, taken when the hull is generated: the calculation
   // sections are held inside it.
   TMaxMin FFormBox;
+  // The keel line the form curves draw (their lowest point at stations along the length), taken
+  // with the box: no lofted line and no calculation section lies below it at its station.
+  std::vector<TMVector> FKeelProfile;
   TSectionAreaSummary FSectionAreaSummary;
   std::unique_ptr<TCNCurveReferences> FCurves;
   TCNLoftCurves FSections, FWaterlines, FButtocks;

@@ -792,6 +792,68 @@ TEST(CNLoftGeneratorTest, AButtockGivenTheWaterlinesLevelsCrossesTheirPlanesOnly
   });
 }
 
+// A yacht's buttock at Y 1 forward of its midship section, where the keel line sags from Z 0 at
+// X 50 to -0.73 at X 64: the sections it is lofted through stand above the keel, but a generation
+// section and a lofted one a little apart differ near the keel (Z 0.13 at X 54.37, -0.14 at X 55),
+// and the line lofted freely through them zig-zags 0.1 m below the keel between X 55 and 60.
+// Given the keel profile it stays above the keel and still passes every point; given a profile
+// it never comes near (or none) it is the free line.
+TEST(CNLoftGeneratorTest, AButtockGivenTheKeelProfileKeepsAboveTheKeelBetweenItsPoints) {
+  TMaxMin Form;
+  Form.Add(7, 0, -0.75);
+  Form.Add(100, 8, 8);
+  const std::vector<TMVector> Points{{45, 1, 0.1606},    {46.02, 1, 0.1781}, {50, 1, 0.1246},
+                                     {54.37, 1, 0.1346}, {55, 1, -0.1401},   {60, 1, -0.2776},
+                                     {60.93, 1, 0.0903}, {65, 1, -0.2723},   {70, 1, -0.05}};
+  // The keel's height along the length (the yacht's stem curve, every 2 m).
+  const std::vector<TMVector> Keel{{44, 0, 0.0773},    {46, 0, 0.0499},   {48, 0, 0.0245},  {50, 0, 0},
+                                   {52, 0, -0.1575},   {54, 0, -0.3096},  {56, 0, -0.4493}, {58, 0, -0.5688},
+                                   {60, 0, -0.6602},   {62, 0, -0.716},   {64, 0, -0.7309}, {66, 0, -0.7019},
+                                   {68, 0, -0.6291},   {70, 0, -0.5133}};
+  const auto KeelAt = [&](double X) {
+    for (size_t I = 0; I + 1 < Keel.size(); ++I)
+      if (X >= Keel[I].X && X <= Keel[I + 1].X)
+        return Keel[I].Z + (Keel[I + 1].Z - Keel[I].Z) * (X - Keel[I].X) / (Keel[I + 1].X - Keel[I].X);
+    return -1e9;
+  };
+  // The most the drawn line dips below the keel.
+  const auto Dip = [&](TBSpline& ACurve) {
+    double Worst = -1e9;
+    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+    for (int I = 0; I < Line->Count(); ++I) Worst = std::max(Worst, KeelAt(Line->GetPoint(I)->X) - Line->GetPoint(I)->Z);
+    return Worst;
+  };
+  const auto Loft = [&](const std::vector<TMVector>* AKeel, TCNIntersectionPoints& APoints) {
+    for (const TMVector& P : Points) APoints.Add(P);
+    auto Segments = std::make_unique<LoftGivenChain>(&APoints);
+    Segments->SetFormBox(Form);
+    if (AKeel != nullptr) Segments->SetKeelProfile(*AKeel);
+    Segments->Update();
+    return Segments;
+  };
+  TCNIntersectionPoints FreePoints;
+  const auto Free = Loft(nullptr, FreePoints);
+  ASSERT_EQ(1, Free->Count());
+  TBSpline& FreeCurve = *(*Free)[0]->Curve();
+  ASSERT_GT(Dip(FreeCurve), 0.1);
+
+  TCNIntersectionPoints HeldPoints;
+  const auto Held = Loft(&Keel, HeldPoints);
+  ASSERT_EQ(1, Held->Count());
+  TBSpline& HeldCurve = *(*Held)[0]->Curve();
+  // Within a thousandth of the depth (the drawn line's chords cut the curve's bends).
+  EXPECT_LT(Dip(HeldCurve), 1e-3 * 8.75);
+  for (const TMVector& P : Points) EXPECT_LT(LoftDistanceToLine(HeldCurve, P), 1e-3);
+
+  // The same keel 2 m lower: the line never comes near it.
+  std::vector<TMVector> Lower = Keel;
+  for (TMVector& P : Lower) P.Z -= 2;
+  TCNIntersectionPoints LowerPoints;
+  const auto Untouched = Loft(&Lower, LowerPoints);
+  ASSERT_EQ(1, Untouched->Count());
+  ExpectSameControlPoints(FreeCurve, *(*Untouched)[0]->Curve());
+}
+
 // A section lofted across a fine forefoot's waterlines, where the waterline at Z 1 runs a little
 // wider than the one at Z 1.25: sorted nearest first, it passes Z 1, goes back up to Z 1.25 and
 // down across Z 1 again 1.1 m inboard of that waterline. Lofted inside a form, the chain is

@@ -235,12 +235,12 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side. By the
       // stem, which rises through the draught, the sections fall 1.3 % of the largest below the
       // curve, which the warning names.
-      {2.5, 0.0135, 0.0039, 1e-3, 1e-3, true},
+      {2.5, 0.0135, 0.0037, 1e-3, 1e-3, true},
       // The calculation sections keep to the outline at their station and to the flat of side and
-      // bottom. At 1.5 the lines lofted across the stern, which rises through the draught, still
-      // cross the section at X 17.75 0.025 m below the stern's profile there, and the stations by
-      // the stern hold less than the curve asks (4.2 % of the largest at X 14.35).
-      {1.5, 0.043, 1e-3, 0.0047, 1e-3, true},
+      // bottom. At 1.5 the stations by the stern, which rises through the draught, hold less than
+      // the curve asks (4.2 % of the largest at X 14.35); the buttocks lofted across the stern
+      // crossed the section at X 17.75 0.025 m below the stern's profile there.
+      {1.5, 0.043, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
   });
@@ -251,31 +251,42 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
       {2.5, 0.0135, 0.0049, 1e-3, 1e-3, true},
       // At 1.5 the stations by the stern, which rises through the draught, hold less than the
-      // curve asks (0.61 of 0.89 at X 12.5).
-      {1.5, 0.025, 0.0012, 0.0072, 1e-3, true},
+      // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
+      // the stern's profile (0.0072 of the depth before they were held above the keel line).
+      {1.5, 0.025, 0.0012, 0.0025, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
 
-// The closed ship ties its flats and sections by beads on curves drawn by their control points:
-// its flat of side stands out from the midship sections it ties to, and the lines lofted across it
-// leave the outline.
+// The closed ship ties its flats and sections by beads on curves drawn by their control points,
+// but the flats' free ends kept the places they had in the small ship, whose curves pass through
+// their points: the flat of side ends at Y 5 where the deck drawn by its control points is 4.79
+// (X 30) and 4.44 (X 60) wide, and the flat of bottom at Z 0 where the stern and stem stand at
+// 0.33 (X 30) and 0.28 (X 65). The lines lofted towards those ends leave the outline. Its buttocks
+// hung up to 0.3 m below the rising stem (X 77) until the lines were held above the keel line (at
+// 2.5 they still pass 0.05 m below it); held there, the hull forward of the drawn section at X 70
+// holds less than the curve asks (6.5 % of the largest section at 2.5, against 6.1 % with the
+// buttocks below the stem).
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
-      {2.5, 0.062, 0.0235, 0.055},
-      {1.5, 0.062, 0.011, 0.033},
+      {2.5, 0.065, 0.0225, 0.0082},
+      {1.5, 0.054, 0.014, 1e-3},
       {4.5, 0.0105, 0.0118},
   });
 }
 
-// Held in its outline, the yacht's section no longer hangs below its keel at 2; at 4 and 7.5 its
-// buttocks 2 m out run below the sagging keel line of the canoe body between the midship section
-// and the lofted sections beside it, and the sections pass through them.
+// The yacht's keel line, drawn through its points, sags to Z -0.73 forward of the midship section
+// at Z 0. Its generation sections there were held above the lowest of the curves' points (Z 0)
+// and stood up to 0.7 m off the keel, while the lofted sections beside them reached it: the
+// buttocks zig-zagged between the two and ran 0.13 m below the keel (2 % of the depth at 4, 3 % at
+// 7.5), and the sections passed through them. Aft, where the keel rises, the buttocks sagged under
+// it between the sections. At 7.5 the section at the stem's top stands on the stem a thousandth of
+// the depth below the drawn line's chord there.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.068, 1e-3, 0.0205},
-      {2, 0.083, 1e-3, 1e-3},
-      {7.5, 0.033, 1e-3, 0.0315},
+      {4, 0.068, 1e-3, 1e-3},
+      {2, 0.059, 1e-3, 1e-3},
+      {7.5, 0.013, 1e-3, 0.0011},
   });
 }
 

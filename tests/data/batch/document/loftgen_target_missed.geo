@@ -23,7 +23,7 @@ DrawButtocks=TRUE
 DrawContourColors=TRUE
 Constraints=gcCp,gcLCB
 TargetCp=0.62
-TargetLCB=45
+TargetLCB=44.85
 
 [TCNCurve]
 Name=MidshipAft
