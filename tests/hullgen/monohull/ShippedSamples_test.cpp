@@ -237,10 +237,13 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // curve, which the warning names.
       {2.5, 0.0135, 0.0039, 1e-3, 1e-3, true},
       // The calculation sections keep to the outline at their station and to the flat of side and
-      // bottom. At 1.5 the lines lofted across the stern, which rises through the draught, still
-      // cross the section at X 17.75 0.025 m below the stern's profile there, and the stations by
-      // the stern hold less than the curve asks (4.2 % of the largest at X 14.35).
-      {1.5, 0.043, 1e-3, 0.0047, 1e-3, true},
+      // bottom. At 1.5 the stern and the stem rise through the draught: the curve asked the sections
+      // by the stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines
+      // lofted across the stern crossed the section at X 17.75 0.025 m below its profile. Made to
+      // meet the base line tangentially there, the curve leaves the hull 3.4 % of the largest
+      // section above it between the stations at X 17.1 and 24.7, where the lines lofted between
+      // them swell past the curve.
+      {1.5, 0.035, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
   });
@@ -259,22 +262,26 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 
 // The closed ship ties its flats and sections by beads on curves drawn by their control points:
 // its flat of side stands out from the midship sections it ties to, and the lines lofted across it
-// leave the outline.
+// leave the outline. At 4.5, where the stem rises through the draught, a curve that meets the base
+// line tangentially by the stem brings its sections within 1 % of the largest (1.02 % before) and
+// its lines closer to the outline (1.18 % of the depth before).
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5, 0.062, 0.0235, 0.055},
       {1.5, 0.062, 0.011, 0.033},
-      {4.5, 0.0105, 0.0118},
+      {4.5, 0.01, 0.0097},
   });
 }
 
-// Held in its outline, the yacht's section no longer hangs below its keel at 2; at 4 and 7.5 its
-// buttocks 2 m out run below the sagging keel line of the canoe body between the midship section
-// and the lofted sections beside it, and the sections pass through them.
+// Held in its outline, the yacht's section no longer hangs below its keel at 2, where its curve
+// meets the base line tangentially at both ends of the canoe body and asks less of the end sections
+// (they departed 8.2 % of the largest from it before); at 4 and 7.5 its buttocks 2 m out run below
+// the sagging keel line of the canoe body between the midship section and the lofted sections
+// beside it, and the sections pass through them.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
       {4, 0.068, 1e-3, 0.0205},
-      {2, 0.083, 1e-3, 1e-3},
+      {2, 0.078, 1e-3, 1e-3},
       {7.5, 0.033, 1e-3, 0.0315},
   });
 }
