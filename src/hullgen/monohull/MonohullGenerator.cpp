@@ -827,6 +827,11 @@ void TCNMonohullGenerator::Generate() {
   FFineAft = FShortAft;
   FFineFwd = FShortFwd;
   FGenerationWarning.clear();
+  struct TAgain {
+    bool& Flag;
+    explicit TAgain(bool& AFlag) : Flag(AFlag) { Flag = true; }
+    ~TAgain() { Flag = false; }
+  } Again(FRegenerating);
   try {
     GenerateOnce();
     const THullOutside Second = HullOutsideForm();
@@ -990,6 +995,11 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   Curve.SetTransomArea(FTopology->CalculateTransomArea(FDraught));
   Curve.SetFineEnds(FFineAft && !(Curve.TransomArea() > 0), FFineFwd && !HasBulb);
 
+  // The investigations cut the network alone, the same for every generation of one update: the
+  // console hears them once.
+  const auto Investigated = [this](const char* AFormat, double X, double AArea) {
+    if (!FRegenerating) GlobalConsole->Writeln(AFormat, X, AArea);
+  };
   const auto Investigate = [this](double X, TCNSectionGenerateOption AOption, double& AArea) {
     TCNIntersectionPoints Points;
     auto Section = MakeSection(X, Points, toNetworkTangents, AOption, 0, false);
@@ -1009,26 +1019,26 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   if (FConstraints.Contains(gcFOSFwd) && AWaterline.PMBFwdPoint() != nullptr) {
     const double X = AWaterline.PMBFwd().X;
     if (InMiddleBody(X))
-      GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
+      Investigated("Forward Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
     else if (Investigate(X, goGenerate, A)) {
       Curve.SetThroughPointFwd(TMVector{X, A, 0});
-      GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, A);
+      Investigated("Forward Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   if (FConstraints.Contains(gcFOSAft) && AWaterline.PMBAftPoint() != nullptr) {
     const double X = AWaterline.PMBAft().X;
     if (InMiddleBody(X))
-      GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
+      Investigated("Aft Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
     else if (Investigate(X, goGenerate, A)) {
       Curve.SetThroughPointAft(TMVector{X, A, 0});
-      GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, A);
+      Investigated("Aft Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   if (HasBulb && !FConstraints.Contains(gcBulbArea)) {
     const double X = S.XFwd + 0.05 * (Tip.X - S.XFwd);
     if (Investigate(X, goInterpolate, A)) {
       Curve.SetBulbArea(A);
-      GlobalConsole->Writeln("Bulb Section Investigation (%0.3f): %0.3f", X, A);
+      Investigated("Bulb Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   // A curve that missed its targets would shape every section of the hull to the wrong areas,

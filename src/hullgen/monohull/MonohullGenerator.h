@@ -427,6 +427,8 @@ private:
   // the base line tangentially at those ends, and how far the last measured hull missed its
   // curve in multiples of the tolerances (0 when unmeasured).
   bool FShortAft = false, FShortFwd = false, FFineAft = false, FFineFwd = false;
+  // While the hull is made again within one generation.
+  bool FRegenerating = false;
   double FHullMiss = 0;
 };
 
