@@ -488,6 +488,48 @@ const char* MhgSectionAreaCurveFault(const TSectionAreaFunction& ACurve, const T
   return nullptr;
 }
 
+// How far the immersed part of a section at station X stands outside the outline the form curves
+// draw there: beyond their widest half-breadth where they cross or lie in its plane (first), and
+// below their lowest point there (second), as fractions of the depth from that lowest point to
+// the top of the form; 0 where no form curve reaches the station.
+std::pair<double, double> MhgOutsideForm(const std::vector<std::unique_ptr<TPolyline>>& AForm,
+                                         const TPolyline& ASection, double X, double ADraught) {
+  double HalfBreadth = 0, Bottom = std::numeric_limits<double>::max(), Top = -std::numeric_limits<double>::max();
+  bool Found = false;
+  const auto Take = [&](double Y, double Z) {
+    HalfBreadth = std::max(HalfBreadth, std::fabs(Y));
+    Bottom = std::min(Bottom, Z);
+    Found = true;
+  };
+  for (const auto& Line : AForm)
+    for (int I = 0; I < Line->Count(); ++I) {
+      const TRPoint& P = *Line->GetPoint(I);
+      Top = std::max(Top, P.Z);
+      if (std::fabs(P.X - X) < 1e-9) Take(P.Y, P.Z);
+      if (I + 1 == Line->Count()) continue;
+      const TRPoint& Q = *Line->GetPoint(I + 1);
+      if ((P.X - X) * (Q.X - X) < 0) {
+        const double T = (X - P.X) / (Q.X - P.X);
+        Take(P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z));
+      }
+    }
+  if (!Found || !(Top > Bottom)) return {0, 0};
+  double Outside = 0, Below = 0;
+  const int N = ASection.Count();
+  for (int J = 0; J < N; ++J) {
+    const TRPoint &P = *ASection.GetPoint(J), &Q = *ASection.GetPoint((J + 1) % N);
+    if (P.Z <= ADraught) {
+      Outside = std::max(Outside, std::fabs(P.Y) - HalfBreadth);
+      Below = std::max(Below, Bottom - P.Z);
+    }
+    if ((P.Z - ADraught) * (Q.Z - ADraught) < 0) {
+      const double T = (ADraught - P.Z) / (Q.Z - P.Z);
+      Outside = std::max(Outside, std::fabs(P.Y + T * (Q.Y - P.Y)) - HalfBreadth);
+    }
+  }
+  return {Outside / (Top - Bottom), Below / (Top - Bottom)};
+}
+
 // An area for messages; a blown-up one as what it is.
 std::string MhgAreaText(double AArea) {
   if (!std::isfinite(AArea) || std::fabs(AArea) >= 1e9) return std::isfinite(AArea) ? "beyond 1e9" : "no number";
@@ -801,6 +843,71 @@ void TCNMonohullGenerator::ClearGenerated() {
 }
 
 void TCNMonohullGenerator::Generate() {
+  // Where the keel rises through the waterplane by the stern or the stem, each section towards
+  // that end loses depth as well as breadth, and its area falls to nothing along the base line;
+  // a curve that leaves the base line at the slope its fullness gives asks more of the last
+  // sections than the form holds, and the hull, held to the curve's volume, makes up the rest in
+  // a bulge beside them. A hull that falls short so is made again from a curve that meets the
+  // base line tangentially at those ends (the targets still met, the sections inboard asked for
+  // the rest), and the second hull is kept when it follows its curve more closely.
+  FFineAft = FFineFwd = false;
+  GenerateOnce();
+  if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
+  const double FirstMiss = FHullMiss;
+  const THullOutside First = HullOutsideForm();
+  FFineAft = FShortAft;
+  FFineFwd = FShortFwd;
+  FGenerationWarning.clear();
+  struct TAgain {
+    bool& Flag;
+    explicit TAgain(bool& AFlag) : Flag(AFlag) { Flag = true; }
+    ~TAgain() { Flag = false; }
+  } Again(FRegenerating);
+  try {
+    GenerateOnce();
+    const THullOutside Second = HullOutsideForm();
+    // Not at the price of a hull that stands further outside its form or lower below it.
+    if (FHullMiss > 0 && FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
+        Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4)
+      return;
+  } catch (const std::exception&) {
+  }
+  FFineAft = FFineFwd = false;
+  FGenerationWarning.clear();
+  GenerateOnce();
+}
+
+TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm() {
+  std::vector<std::unique_ptr<TPolyline>> Form;
+  for (int I = 0; I < FCurves->Count(); ++I)
+    if (TCNCurve* Curve = FCurves->GetCurve(I))
+      if (auto Line = Curve->BSpline().BSpline().ResultLine()) Form.push_back(std::move(Line));
+  const TMaxMin Box = FCurves->Size();
+  THullOutside Worst;
+  for (int I = 1; I < 100; ++I) {
+    const double X = Box.MinX + I * (Box.MaxX - Box.MinX) / 100;
+    if (const std::unique_ptr<TPolyline> Section = GenerateSection(X)) {
+      const auto [Outside, Below] = MhgOutsideForm(Form, *Section, X, FDraught);
+      Worst.Outside = std::max(Worst.Outside, Outside);
+      Worst.Below = std::max(Worst.Below, Below);
+    }
+  }
+  const TMaxMin& Lines = FFormBox;
+  const double Depth = Lines.MaxZ - Lines.MinZ;
+  for (TCNLoftCurves* Family : {&FSections, &FWaterlines, &FButtocks})
+    for (int I = 0; I < Family->Count(); ++I)
+      if (const std::unique_ptr<TPolyline> Line = MhgLoftPolyline(*Family->GetCurve(I)))
+        for (int J = 0; J < Line->Count(); ++J) {
+          const TRPoint& P = *Line->GetPoint(J);
+          Worst.Lines = std::max({Worst.Lines, (P.Y - Lines.MaxY) / Depth, (Lines.MinY - P.Y) / Depth,
+                                  (P.Z - Lines.MaxZ) / Depth, (Lines.MinZ - P.Z) / Depth});
+        }
+  return Worst;
+}
+
+void TCNMonohullGenerator::GenerateOnce() {
+  FShortAft = FShortFwd = false;
+  FHullMiss = 0;
   ClearGenerated();
   FFormBox = MhgFormBox(*FCurves);
   FKeelProfile = MhgKeelProfile(*FCurves, FFormBox);
@@ -918,7 +1025,13 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
     Curve.SetBulbArea(S.MaxSectionArea * TKrachtBulbDiagrams::CvprToCabt(TKrachtBulbDiagrams::CbToCvpr(PreviousCb)));
   }
   Curve.SetTransomArea(FTopology->CalculateTransomArea(FDraught));
+  Curve.SetFineEnds(FFineAft && !(Curve.TransomArea() > 0), FFineFwd && !HasBulb);
 
+  // The investigations cut the network alone, the same for every generation of one update: the
+  // console hears them once.
+  const auto Investigated = [this](const char* AFormat, double X, double AArea) {
+    if (!FRegenerating) GlobalConsole->Writeln(AFormat, X, AArea);
+  };
   const auto Investigate = [this](double X, TCNSectionGenerateOption AOption, double& AArea) {
     TCNIntersectionPoints Points;
     auto Section = MakeSection(X, Points, toNetworkTangents, AOption, 0, false);
@@ -938,26 +1051,26 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   if (FConstraints.Contains(gcFOSFwd) && AWaterline.PMBFwdPoint() != nullptr) {
     const double X = AWaterline.PMBFwd().X;
     if (InMiddleBody(X))
-      GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
+      Investigated("Forward Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
     else if (Investigate(X, goGenerate, A)) {
       Curve.SetThroughPointFwd(TMVector{X, A, 0});
-      GlobalConsole->Writeln("Forward Section Investigation (%0.3f): %0.3f", X, A);
+      Investigated("Forward Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   if (FConstraints.Contains(gcFOSAft) && AWaterline.PMBAftPoint() != nullptr) {
     const double X = AWaterline.PMBAft().X;
     if (InMiddleBody(X))
-      GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
+      Investigated("Aft Section Investigation (%0.3f): %0.3f", X, S.MaxSectionArea);
     else if (Investigate(X, goGenerate, A)) {
       Curve.SetThroughPointAft(TMVector{X, A, 0});
-      GlobalConsole->Writeln("Aft Section Investigation (%0.3f): %0.3f", X, A);
+      Investigated("Aft Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   if (HasBulb && !FConstraints.Contains(gcBulbArea)) {
     const double X = S.XFwd + 0.05 * (Tip.X - S.XFwd);
     if (Investigate(X, goInterpolate, A)) {
       Curve.SetBulbArea(A);
-      GlobalConsole->Writeln("Bulb Section Investigation (%0.3f): %0.3f", X, A);
+      Investigated("Bulb Section Investigation (%0.3f): %0.3f", X, A);
     }
   }
   // A curve that missed its targets would shape every section of the hull to the wrong areas,
@@ -1570,11 +1683,14 @@ void TCNMonohullGenerator::MeasureHullAgainstCurve() {
   const double FineStep = Length / FineSteps;
   double FineVolume = 0, FineMoment = 0, CurveVolume = 0, CurveMoment = 0, Largest = 0;
   double WorstX = 0, WorstHull = 0, WorstCurve = 0;
+  std::vector<double> Hulls(FineSteps + 1), Curves(FineSteps + 1);
   for (int I = 0; I <= FineSteps; ++I) {
     const double X = Box.MinX + I * FineStep;
     const double W = (I == 0 || I == FineSteps) ? 1 : (I % 2 == 1 ? 4 : 2);
     const bool OnCurve = X >= CurveMin && X <= CurveMax;
     const double A = HullSectionArea(X), C = OnCurve ? GetSectionArea(X) : 0;
+    Hulls[I] = A;
+    Curves[I] = C;
     FineVolume += W * A;
     FineMoment += W * A * X;
     CurveVolume += W * C;
@@ -1596,6 +1712,33 @@ void TCNMonohullGenerator::MeasureHullAgainstCurve() {
                           std::fabs(HullCentre - CurveCentre) > 0.0025 * Length;
   const double Departure = 100 * (WorstHull - WorstCurve) / Largest;
   const bool SectionMissed = std::fabs(Departure) > MhgSectionDeparture * 100;
+  FHullMiss = std::max({std::fabs(FineVolume / CurveVolume - 1) / 0.005,
+                        std::fabs(HullCentre - CurveCentre) / (0.0025 * Length),
+                        std::fabs(Departure) / (MhgSectionDeparture * 100), 1e-9});
+  // Whether the hull falls short of the curve, by more than half the sections' tolerance,
+  // outboard of the last two generation stations of the run or the entrance, at an end where the
+  // keel rises through the waterplane (no transom, no bulb there).
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  std::vector<double> Aft, Fwd;
+  for (double P : FGenerationSectionIntersects->Values()) {
+    double X = 0;
+    if (!MonohullGenerationStation(P, S, Box, X) || X <= CurveMin || X >= CurveMax) continue;
+    if (X < S.XPMBAft) Aft.push_back(X);
+    if (X > S.XPMBFwd) Fwd.push_back(X);
+  }
+  std::sort(Aft.begin(), Aft.end());
+  std::sort(Fwd.begin(), Fwd.end(), std::greater<>());
+  const auto Short = [&](double AFrom, double ATo) {
+    for (int I = 1; I < FineSteps; ++I) {
+      const double X = Box.MinX + I * FineStep;
+      if (X > std::max(AFrom, CurveMin) && X < std::min(ATo, CurveMax) &&
+          Curves[I] - Hulls[I] > 0.5 * MhgSectionDeparture * Largest)
+        return true;
+    }
+    return false;
+  };
+  FShortAft = Aft.size() >= 2 && !(FSectionAreaCurve->TransomArea() > 0) && Short(S.XAft, Aft[1]);
+  FShortFwd = Fwd.size() >= 2 && !(FSectionAreaCurve->BulbLength() > 0) && Short(Fwd[1], S.XFwd);
   if (!BodyMissed && !SectionMissed) return;
   const auto Signed = [](double AValue) { return (AValue >= 0 ? "+" : "") + FloatToStrFixed(AValue, 2); };
   std::string Reached;

@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossnet/network/CrossnetOptions.h"
@@ -369,6 +370,16 @@ private:
   // The lofted hull measured against the curve at fine stations; the generation warning says what
   // it reached where it misses.
   void MeasureHullAgainstCurve();
+  // One generation of every stage, for Generate.
+  void GenerateOnce();
+  // How far the hull stands outside its form: the immersed part of its calculation sections, a
+  // hundredth of the length apart, beyond the widest half-breadth of the form curves at their
+  // station and below their lowest point there, as fractions of the depth there; and its lofted
+  // lines beyond the form curves' box, as a fraction of the box's depth.
+  struct THullOutside {
+    double Outside = 0, Below = 0, Lines = 0;
+  };
+  THullOutside HullOutsideForm();
   // The area below the draught of the lofted hull's calculation section at X (both sides).
   double HullSectionArea(double X);
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
@@ -414,6 +425,14 @@ private:
   double FCp = 0, FLCB = 0, FCpForward = 0, FCpAft = 0, FBulbArea = 0, FBulbVolume = 0;
   std::string FGenerationError;
   std::string FGenerationWarning;
+  // Whether the last measured hull fell short of its curve by the aft end or the forward end of
+  // the waterline where the keel rises through the waterplane, whether the curve is made to meet
+  // the base line tangentially at those ends, and how far the last measured hull missed its
+  // curve in multiples of the tolerances (0 when unmeasured).
+  bool FShortAft = false, FShortFwd = false, FFineAft = false, FFineFwd = false;
+  // While the hull is made again within one generation.
+  bool FRegenerating = false;
+  double FHullMiss = 0;
 };
 
 } // namespace hulvane

@@ -306,6 +306,7 @@ void TSectionAreaGenerator::Clear() {
   FParamCount = 0;
   FIterations = 0;
   FOptions = {};
+  FFineAft = FFineFwd = false;
   Xn.reset();
   A.reset();
   F.reset();
@@ -713,6 +714,8 @@ void TSectionAreaGenerator::Assemble() {
   const double ThetaEntrance =
       std::atan(EndTangentFactor(CEntrance) * (FFwdPMB.Y - FFwd.Y) / (FFwd.X - FFwdPMB.X));
   FFwdTangent = {-std::cos(ThetaEntrance), std::sin(ThetaEntrance), 0};
+  if (FFineAft) FAftTangent = {1, 0, 0};
+  if (FFineFwd) FFwdTangent = {-1, 0, 0};
 
   // Tangents: the point next to an end lies on the ray from the end point along T, at the free
   // length m.
@@ -762,6 +765,7 @@ void TSectionAreaGenerator::Assemble() {
          L.FBulbStartTangentY, L.FBulbStartTangentMagnitude, 1, -1},
     };
     for (const auto& T : Turning) {
+      if (T.LambdaX == L.FAftStartTangentX ? FFineAft : FFineFwd) continue;
       const double Slope = EndTangentFactor(T.Fullness) * T.Chord;
       const double Theta = std::atan(Slope);
       const double dTheta = EndTangentFactorSlope(T.Fullness) * T.Chord / (1 + Slope * Slope);

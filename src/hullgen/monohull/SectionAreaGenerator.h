@@ -126,6 +126,16 @@ public:
   void SetThroughPointAft(const TMVector& Value);
   TMVector ThroughPointFwd() const { return FThroughPointFwdD; }
   void SetThroughPointFwd(const TMVector& Value);
+  // Ends where the hull's profile rises through the waterplane (no transom, no bulb there): the
+  // sections shrink in depth as well as in breadth towards such an end, and their area falls to
+  // nothing along the base line. The curve meets the base line there tangentially instead of at
+  // the slope its fullness gives.
+  void SetFineEnds(bool AAft, bool AFwd) {
+    FFineAft = AAft;
+    FFineFwd = AFwd;
+  }
+  bool FineAft() const { return FFineAft; }
+  bool FineFwd() const { return FFineFwd; }
 
   // The stored summary with the volumes, coefficients and centres of the current curve.
   TSectionAreaSummary SectionAreaSummary() const;
@@ -263,6 +273,7 @@ private:
   TMVector FAft, FAftPMB, FFwdPMB, FFwd, FBulb;
   TMVector FAftTangent, FAftPMBTangent, FFwdPMBTangent, FFwdTangent;
   TMVector FThroughPointAft, FThroughPointFwd;
+  bool FFineAft = false, FFineFwd = false;
   double FVolume = 0, FLCB = 0, FBulbArea = 0, FTransomArea = 0, FBulbLength = 0;
   double FVolumeAft = 0, FVolumeFwd = 0, FBulbVolume = 0;
   std::unique_ptr<TZtMatrix> N2, NArea, F, Xn, A;

@@ -278,7 +278,10 @@ std::vector<HtCase> HtTargetCases() {
       // profile were held at their feet: 0.029, 0.028 and 0.052 of the length.)
       {"ship-two", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
       {"ship-one", 2.5, 0.62, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
-      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.001, 0.25},
+      // The yacht's curve, meeting the base line tangentially at the canoe body's fine ends, leaves
+      // its buttock at Y 2.25 crossing Z 0.75 at X 37.06 0.0932 m from that waterline, 0.0010 of
+      // the length.
+      {"yacht", 4, 0.60, 0, false, "", 0.01, 0.0025, 0.001, 0.0011, 0.25},
       // With the yacht document's stations the stern sections' rest, placed towards the middle
       // body, left the hull's centre 0.32 % of the length forward of the curve's (51.217 for
       // 50.917) with its volume held; the stations with room balance it about the curve's centre.

@@ -120,6 +120,49 @@ TEST(SectionAreaGenerator, CpAloneConvergesOntoItsTarget) {
   EXPECT_NEAR(S.CpRun, Gen->CpAft(), 1e-12);
 }
 
+// Where the keel rises through the waterplane the sections lose depth as well as breadth and the
+// hull's area falls to nothing along the base line: a fine end meets it tangentially, the other
+// end keeps the slope its fullness gives, and the volume target is met as before.
+TEST(SectionAreaGenerator, AFineEndMeetsTheBaseLineTangentially) {
+  const auto Make = [](bool AFineAft, bool AFineFwd) {
+    auto Gen = std::make_unique<TSectionAreaGenerator>(ShipSummary());
+    Gen->SetControlPointCount(8);
+    Gen->SetCp(0.62);
+    Gen->SetFineEnds(AFineAft, AFineFwd);
+    EXPECT_FALSE(Gen->Generate(false));
+    EXPECT_NEAR(0.62, Gen->SectionAreaSummary().Cp, 1e-4);
+    return Gen;
+  };
+  const auto Plain = Make(false, false), Fine = Make(true, true), Forward = Make(false, true);
+  // Near an end the curve grows as the square of the distance where it meets the base line
+  // tangentially (a metre holds about a quarter of what two metres hold) and in proportion to it
+  // where it leaves at a slope (about a half).
+  const auto Aft = [](const TSectionAreaGenerator& G) { return G.Area(0.5) / G.Area(1); };
+  const auto Fwd = [](const TSectionAreaGenerator& G) { return G.Area(99.5) / G.Area(99); };
+  EXPECT_GT(Aft(*Plain), 0.45);
+  EXPECT_GT(Fwd(*Plain), 0.45);
+  EXPECT_LT(Aft(*Fine), 0.3);
+  EXPECT_LT(Fwd(*Fine), 0.3);
+  EXPECT_LT(Fwd(*Forward), 0.3);
+  EXPECT_GT(Aft(*Forward), 0.45);
+  EXPECT_LT(Fine->Area(1), Plain->Area(1));
+  EXPECT_LT(Fine->Area(99), Plain->Area(99));
+  // The curve still rises steadily to the middle body and falls steadily from it.
+  for (const TSectionAreaGenerator* G : {Fine.get(), Forward.get()}) {
+    double Previous = 0;
+    for (int I = 0; I <= 400; ++I) {
+      const double X = I / 4.0, A = G->Area(X);
+      if (X <= 40) EXPECT_GE(A, Previous - 1e-6) << "X " << X;
+      if (X > 55) EXPECT_LE(A, Previous + 1e-6) << "X " << X;
+      EXPECT_LE(A, 150 + 1e-6);
+      Previous = A;
+    }
+  }
+  // Cleared, a generator forgets its fine ends with its targets.
+  Fine->Clear();
+  EXPECT_FALSE(Fine->FineAft() || Fine->FineFwd());
+}
+
 TEST(SectionAreaGenerator, VolumesAndCentresMatchTheIntegratedAreaFunction) {
   auto Gen = MakeShipGenerator();
   Gen->SetCp(0.62);

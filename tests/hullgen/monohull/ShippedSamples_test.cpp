@@ -237,10 +237,12 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // curve, which the warning names.
       {2.5, 0.0135, 0.0037, 1e-3, 1e-3, true},
       // The calculation sections keep to the outline at their station and to the flat of side and
-      // bottom. At 1.5 the stations by the stern, which rises through the draught, hold less than
-      // the curve asks (4.2 % of the largest at X 14.35); the buttocks lofted across the stern
-      // crossed the section at X 17.75 0.025 m below the stern's profile there.
-      {1.5, 0.043, 1e-3, 1e-3, 1e-3, true},
+      // bottom. At 1.5 the stern and the stem rise through the draught: the curve asked the sections
+      // by the stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines
+      // lofted across the stern crossed the section at X 17.75 0.025 m below its profile. Made to
+      // meet the base line tangentially there, with the lines held above the keel, the curve leaves
+      // the hull within 1.8 % of the largest section.
+      {1.5, 0.019, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
   });
@@ -266,12 +268,13 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // hung up to 0.3 m below the rising stem (X 77) until the lines were held above the keel line (at
 // 2.5 they still pass 0.05 m below it); held there, the hull forward of the drawn section at X 70
 // holds less than the curve asks (6.5 % of the largest section at 2.5, against 6.1 % with the
-// buttocks below the stem).
+// buttocks below the stem). At 4.5 a curve that meets the base line tangentially by the stem brings
+// its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5, 0.065, 0.0225, 0.0082},
       {1.5, 0.054, 0.014, 1e-3},
-      {4.5, 0.0105, 0.0118},
+      {4.5, 0.01, 0.0097},
   });
 }
 
@@ -281,11 +284,13 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // buttocks zig-zagged between the two and ran 0.13 m below the keel (2 % of the depth at 4, 3 % at
 // 7.5), and the sections passed through them. Aft, where the keel rises, the buttocks sagged under
 // it between the sections. At 7.5 the section at the stem's top stands on the stem a thousandth of
-// the depth below the drawn line's chord there.
+// the depth below the drawn line's chord there. At 2 and 4 its curve meets the base line
+// tangentially at the ends of the canoe body and asks less of the end sections (they departed
+// 5.9 % and 6.8 % of the largest from it before).
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.068, 1e-3, 1e-3},
-      {2, 0.059, 1e-3, 1e-3},
+      {4, 0.036, 1e-3, 1e-3},
+      {2, 0.0205, 1e-3, 1e-3},
       {7.5, 0.013, 1e-3, 0.0011},
   });
 }
