@@ -937,9 +937,17 @@ void TCNMonohullGenerator::GenerateStages(TCNNodes& AWorking) {
     AWorking.Add(Curve);
     Extra.Add(Curve);
   }
-  if (!BuildCurveManifold(FTopology->TopologyCurves(), *FManifold)) return;
-  for (int I = 0; I < Extra.Count(); ++I)
-    if (!InsertCurveIntoManifold(*static_cast<TCNCurve*>(Extra.GetNode(I)), &AWorking, *FManifold)) return;
+  // Without its network of faces, or with a curve left off it, there is no hull to loft: say so
+  // rather than leave an empty hull that measures nothing.
+  if (!BuildCurveManifold(FTopology->TopologyCurves(), *FManifold))
+    throw Exception("TCNMonohullGenerator.Generate - The form's curves do not close into a network of faces, "
+                    "so no hull can be lofted from them");
+  for (int I = 0; I < Extra.Count(); ++I) {
+    auto* Curve = static_cast<TCNCurve*>(Extra.GetNode(I));
+    if (!InsertCurveIntoManifold(*Curve, &AWorking, *FManifold))
+      throw Exception("TCNMonohullGenerator.Generate - The curve " + Curve->Name() +
+                      " does not run across the faces of the form's network from one of its curves to another");
+  }
 
   if (FUpdateStages >= gsInitialTangents) GenerateTangents(AWorking);
   if (!FHasDraught) {
@@ -952,6 +960,10 @@ void TCNMonohullGenerator::GenerateStages(TCNNodes& AWorking) {
       Waterline.CreateEdges(*FManifold);
       if (FUpdateStages >= gsSectionArea) GenerateSectionAreaCurve(Waterline);
       if (FUpdateStages >= gsWaterline) GenerateDesignWaterline(Waterline);
+    } else if (FUpdateStages >= gsSectionArea) {
+      throw Exception("TCNMonohullGenerator.Generate - The waterplane at the design draught " +
+                      FloatToStrFixed(FDraught, 3) + " does not cut the form from its stern to its stem, "
+                      "so there is no section area curve to loft the hull to");
     }
   }
   if (FUpdateStages >= gsUpdateTangents) GenerateTangents(AWorking);

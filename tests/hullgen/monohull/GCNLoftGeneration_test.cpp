@@ -254,7 +254,9 @@ TEST_F(GCNLoftGenerationTest, AGenerationErrorIsPostedOnceAndWhatExistsIsDrawn) 
   EXPECT_NO_THROW(Entity->DrawEntity(View));
   Entity->Invalidate();
   EXPECT_NO_THROW(Entity->Update(false));
-  const std::string Expected = "TCNMonohullGenerator.GetSectionArea - Section Area Function not defined";
+  const std::string Expected = "TCNMonohullGenerator.Generate - The waterplane at the design draught 7.000 does not "
+                               "cut the form from its stern to its stem, so there is no section area curve to loft "
+                               "the hull to";
   EXPECT_EQ(Expected, Entity->GenerationError());
   TObjectInfo* Info = Doc.InfoMessages().GetObjectByReference(Entity);
   ASSERT_NE(nullptr, Info);
@@ -276,6 +278,49 @@ TEST_F(GCNLoftGenerationTest, AGenerationErrorIsPostedOnceAndWhatExistsIsDrawn) 
   Entity->SetDesignDraught(7);
   Entity->Update(false);
   EXPECT_EQ(2, Doc.InfoMessages().GetObjectByReference(Entity)->Count());
+}
+
+// A form the hull cannot be lofted from fails its generation naming why: its curves making no
+// network of faces, a curve with a ribbon that runs across no face of the network. Both once left
+// an empty hull that measured a volume of nothing, with no message.
+TEST_F(GCNLoftGenerationTest, AFormTheHullCannotBeLoftedFromFailsSayingWhy) {
+  struct Case {
+    const char* Form;
+    std::function<TGeoCNLoftGeneration*(TGeometryInterface&)> Make;
+    std::string Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"two curves",
+       [](TGeometryInterface& D) {
+         TGeoCNCurve* Keel = CNEntityAddCurve(D, "Keel", {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
+         TGeoCNCurve* Sheer = CNEntityAddCurve(D, "Sheer", {{0, 0, 10}, {50, 10, 10}, {100, 6, 10}});
+         return CreateCNLoftGeneration(D, {&Keel->CNCurve(), &Sheer->CNCurve()});
+       },
+       "TCNMonohullGenerator.Generate - The form's curves do not close into a network of faces, so no hull can be "
+       "lofted from them"},
+      {"a ribbon curve off the network",
+       [](TGeometryInterface& D) {
+         LoftGenLoadDocument(D, LoftGenShipDocument());
+         TGeoCNCurve* Stray = CNEntityAddCurve(D, "Stray", {{30, 20, 3}, {45, 21, 3}, {60, 20, 3}});
+         Stray->ChangeRibbonTangentType(rtcTangentialToCurve);
+         std::vector<TCNCurve*> Curves;
+         for (int I = 0; I < D.Count(); ++I)
+           if (auto* C = dynamic_cast<TGeoCNCurve*>(D.GetObject(I))) Curves.push_back(&C->CNCurve());
+         return CreateCNLoftGeneration(D, Curves);
+       },
+       "TCNMonohullGenerator.Generate - The curve Stray does not run across the faces of the form's network from "
+       "one of its curves to another"},
+  };
+  for (const Case& C : Cases) {
+    TGeometryInterface D;
+    TGeoCNLoftGeneration* Entity = C.Make(D);
+    ASSERT_NE(nullptr, Entity) << C.Form;
+    Entity->SetDesignDraught(2.5);
+    Entity->Update(false);
+    EXPECT_EQ(C.Expected, Entity->GenerationError()) << C.Form;
+    EXPECT_EQ("CNLoftGeneration1: " + C.Expected, CNLoftGenerationFailure(D)) << C.Form;
+    EXPECT_EQ(nullptr, Entity->Generator().SectionAreaCurve()) << C.Form;
+  }
 }
 
 // The analyses that measure a hull at waterplanes of their own (hydrostatic tables, floating
@@ -336,7 +381,9 @@ TEST_F(GCNLoftGenerationTest, TheCommandReportsAGenerationErrorAsItsOwn) {
   Run(Doc, "cmdCreateTGeoCNLoftGeneration", Command);
   EXPECT_TRUE(Command.Processed());
   ASSERT_TRUE(Command.HasError());
-  EXPECT_EQ("TCNMonohullGenerator.GetSectionArea - Section Area Function not defined", Command.ErrorMessage());
+  EXPECT_EQ("TCNMonohullGenerator.Generate - The waterplane at the design draught 3.000 does not cut the form from "
+            "its stern to its stem, so there is no section area curve to loft the hull to",
+            Command.ErrorMessage());
   // The entity stays, showing what was generated, with the failure among its messages.
   ASSERT_EQ(Before + 1, Doc.Count());
   TGeometry* Entity = Doc.GetObject(Before);

@@ -429,14 +429,18 @@ TEST(MonohullGeneratorGenerate, ANonFormCurveWithoutRibbonTangentStaysOutOfTheNe
     EXPECT_NE(Extra, dynamic_cast<TCNEdge*>(G.Manifold().Edges().GetEdge(I))->CNCurve());
 }
 
-TEST(MonohullGeneratorGenerate, NoSectionAreaCurveRaisesFromTheSectionsStage) {
+// Above the deck the waterplane makes no waterline and so no section area curve: the generation
+// says so where it finds it, not later at the first section asked for its area.
+TEST(MonohullGeneratorGenerate, NoSectionAreaCurveRaisesFromTheWaterlineStage) {
   MhgShip S;
   TCNMonohullGenerator& G = *S.Generator;
   G.InitialiseIntersects();
-  G.SetDesignDraught(7); // above the deck: no waterline connections, no section area curve
+  G.SetDesignDraught(7);
   G.SetUpdateStates(gsGenerateSections);
   const std::string Message = MhgMessage([&] { G.Generate(); });
-  EXPECT_EQ("TCNMonohullGenerator.GetSectionArea - Section Area Function not defined", Message);
+  EXPECT_EQ("TCNMonohullGenerator.Generate - The waterplane at the design draught 7.000 does not cut the form from "
+            "its stern to its stem, so there is no section area curve to loft the hull to",
+            Message);
   EXPECT_FALSE(G.HasTopology());
   EXPECT_THROW(G.GetSectionArea(40), Exception);
 }
