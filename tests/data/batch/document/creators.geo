@@ -223,3 +223,104 @@ T1
 R1
 R2
 
+[TCNCurve]
+Name=MidshipAft
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=2
+TCNStraightConstraint
+  Vertex=0
+TCNStraightConstraint
+  Vertex=3
+NumPoints=5
+40.000000 0.000000 0.000000
+40.000000 3.000000 0.000000
+40.000000 4.600000 0.400000
+40.000000 5.000000 2.000000
+40.000000 5.000000 6.000000
+
+[TCNCurve]
+Name=MidshipForward
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=2
+TCNStraightConstraint
+  Vertex=0
+TCNStraightConstraint
+  Vertex=3
+NumPoints=5
+50.000000 0.000000 0.000000
+50.000000 3.000000 0.000000
+50.000000 4.600000 0.400000
+50.000000 5.000000 2.000000
+50.000000 5.000000 6.000000
+
+[TCNCurve]
+Name=Keel
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+40.000000 0.000000 0.000000 (Vertex 0 on Curve MidshipAft)
+50.000000 0.000000 0.000000 (Vertex 0 on Curve MidshipForward)
+
+[TCNCurve]
+Name=Stem
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=1
+TCNStraightConstraint
+  Vertex=0
+NumPoints=4
+50.000000 0.000000 0.000000 (Vertex 0 on Curve MidshipForward)
+70.000000 0.000000 0.000000
+85.000000 0.000000 1.000000
+90.000000 0.000000 6.000000
+
+[TCNCurve]
+Name=Stern
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=1
+TCNInterpolateConstraint
+  Vertex=1
+NumPoints=3
+40.000000 0.000000 0.000000 (Vertex 0 on Curve MidshipAft)
+20.000000 0.000000 0.500000
+5.000000 0.000000 2.000000
+
+[TCNCurve]
+Name=Transom
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=3
+5.000000 0.000000 2.000000 (Vertex 2 on Curve Stern)
+5.200000 2.500000 2.500000
+5.500000 4.000000 6.000000
+
+[TCNCurve]
+Name=Sheer
+Version=2
+CurveOptions=[coFitChordLength]
+TangentRibbon=None
+NumConstraints=3
+TCNInterpolateConstraint
+  Vertex=1
+TCNStraightConstraint
+  Vertex=2
+TCNInterpolateConstraint
+  Vertex=4
+NumPoints=6
+5.500000 4.000000 6.000000 (Vertex 2 on Curve Transom)
+20.000000 4.600000 6.000000
+40.000000 5.000000 6.000000 (Vertex 4 on Curve MidshipAft)
+50.000000 5.000000 6.000000 (Vertex 4 on Curve MidshipForward)
+70.000000 4.000000 6.000000
+90.000000 0.000000 6.000000 (Vertex 3 on Curve Stem)
