@@ -145,7 +145,15 @@ TCNCrossBoundaryVertex::TCNCrossBoundaryVertex(TCNEdge* ALastEdge, TVertex* AVer
     const TMVector N1 = GetContinuousNormal1();
     const bool Failed1 = FNormalFailed[0];
     const TMVector N2 = GetContinuousNormal2();
-    FCrossKnuckled = !Failed1 && !FNormalFailed[1] && !CBTSame(N1, N2);
+    // At the end of the curve a side whose neighbour runs on nearly in line with it spans no plane
+    // of its own and stands in with the vertex normal, the mean of every face's plane there, which
+    // matches the other side's plane only where the faces lie flat together. The end is a crease
+    // on that side whether the neighbour turns a little there or runs on exactly straight: by the
+    // normals alone, a keel turning by a degree onto the next curve was a crease and one running
+    // on straight was not, so that a body put in before the stem, whose keel runs straight into
+    // it, changed the stem's directions all along it.
+    const bool InLine = FNormalInLine[0] != FNormalInLine[1];
+    FCrossKnuckled = !Failed1 && !FNormalFailed[1] && (InLine || !CBTSame(N1, N2));
   }
   for (TEdge* E : FVertex->Edges()) {
     TCNCurve* C = CBTCurveOf(E);
@@ -230,13 +238,14 @@ std::vector<TMVector> TCNCrossBoundaryVertex::SideTangents(int ASide) const {
   return Result;
 }
 
+bool TCNCrossBoundaryVertex::EndNeighbourSpansPlane(const TFin* ANeighbour) const {
+  return ANeighbour != nullptr &&
+         std::fabs(Dot(Unit(CurveDirection()), Unit(ANeighbour->Tangent()))) < std::cos(15 * std::numbers::pi / 180);
+}
+
 TMVector TCNCrossBoundaryVertex::EndFallbackNormal(const TFin* ANeighbour) const {
-  const TMVector D = CurveDirection();
-  if (ANeighbour) {
-    const TMVector T = ANeighbour->Tangent();
-    if (std::fabs(Dot(Unit(D), Unit(T))) < std::cos(15 * std::numbers::pi / 180))
-      return CBTOrient(Unit(Cross(D, T)), FVertexNormal);
-  }
+  if (EndNeighbourSpansPlane(ANeighbour))
+    return CBTOrient(Unit(Cross(CurveDirection(), ANeighbour->Tangent())), FVertexNormal);
   return FVertexNormal;
 }
 
@@ -245,8 +254,12 @@ TMVector TCNCrossBoundaryVertex::ContinuousNormal(int ASide) {
   if (FNormalDone[Slot]) return FNormal[Slot];
   FNormalDone[Slot] = true;
   TMVector& Result = FNormal[Slot];
-  if (!FLastEdge) return Result = EndFallbackNormal(ASide == 1 ? Neighbour1Next() : Neighbour2Next());
-  if (!FNextEdge) return Result = EndFallbackNormal(ASide == 1 ? Neighbour1Last() : Neighbour2Last());
+  if (!FLastEdge || !FNextEdge) {
+    const TFin* Neighbour = !FLastEdge ? (ASide == 1 ? Neighbour1Next() : Neighbour2Next())
+                                       : (ASide == 1 ? Neighbour1Last() : Neighbour2Last());
+    FNormalInLine[Slot] = Neighbour != nullptr && !EndNeighbourSpansPlane(Neighbour);
+    return Result = EndFallbackNormal(Neighbour);
+  }
   const std::string Routine = ASide == 1 ? "GetContinuousNormal1" : "GetContinuousNormal2";
   const TMVector V = FVertex->Position();
   auto Fatal = [&](const std::string& Text) {

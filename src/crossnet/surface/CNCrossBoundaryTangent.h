@@ -72,6 +72,8 @@ private:
   const class TFin* Neighbour1Next() const;
   const class TFin* Neighbour2Last() const;
   const class TFin* Neighbour2Next() const;
+  // The end neighbour leaves the vertex at 15 degrees or more to the curve.
+  bool EndNeighbourSpansPlane(const class TFin* ANeighbour) const;
   TMVector EndFallbackNormal(const class TFin* ANeighbour) const;
   // The edge tangents met walking round the vertex on one side, between the curve's edges.
   std::vector<TMVector> SideTangents(int ASide) const;
@@ -102,6 +104,8 @@ private:
   // The continuous normals of sides 1 and 2, computed once (their failures reported once).
   std::array<bool, 2> FNormalDone{};
   std::array<bool, 2> FNormalFailed{};
+  // The side's normal at an end of the curve is the vertex normal: its neighbour runs on in line.
+  std::array<bool, 2> FNormalInLine{};
   std::array<TMVector, 2> FNormal{};
 };
 

@@ -241,7 +241,15 @@ TMVector TCNDecompositionSlice::Derivative(const TCNDecompositionSliceEnd& AEnd,
     const double M = (L1 + L2) > 0 ? L2 / (L1 + L2) : 0.5;
     double AF = 0, BF = 0, AB = 0, BB = 0;
     const bool Failed = Solve3DLinearEquation(RunF, XF, B, AF, BF, false) || Solve3DLinearEquation(RunB, XB, C, AB, BB, false);
-    const TMVector Run = DecompositionFinDerivative(F);
+    // The run's derivative at the vertex, of the length both its edges there agree on: each edge
+    // has a parameter of its own, and a vertex made where a cut crossed the run gives the two
+    // pieces derivatives of unlike lengths. Taken from this face's own edge alone, the cut's end
+    // derivative changed with the way round the face runs (by 35 % on the small ship's forward
+    // section), so that a hull generated with its faces the other way round had other patches.
+    const TMVector Own = DecompositionFinDerivative(F);
+    const TFin* NextAcross = F->Next()->Adjacent();
+    const double NextLength = NextAcross != nullptr ? Len(DecompositionFinDerivative(NextAcross)) : Len(Own);
+    const TMVector Run = Mul(Unit(Own), 0.5 * (Len(Own) + NextLength));
     const TMVector X = Add(Mul(Run, (1 - M) * AB + M * AF), Mul(DecompositionCrossTangent(F), (1 - M) * BB + M * BF));
     const double Cos = Len(Run) > 0 && Len(X) > 0 ? Dot(Unit(Run), Unit(X)) : 1;
     if (Failed || std::fabs(Cos) >= 1 - 1e-4) return ProjectPointOntoPlane(Plane, Add(Mul(C, 1 - M), Mul(B, M)));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -169,6 +170,73 @@ TEST(CFTHullTransformation, AHydrostaticChangeMeetsItsTargetsOrLeavesNoState) {
   EXPECT_NEAR(1.02 * Displacement, T.Parameter("Displacement"), 2e-3 * Displacement);
 }
 
+// The hull's patches as triangles over a grid on each patch, for the tests' own measurements.
+using HullTriangles = std::vector<std::array<TMVector, 3>>;
+HullTriangles TrianglesOf(TCFTHullTransformation& AT, int ASteps = 48) {
+  HullTriangles Result;
+  TSurfaces& P = dynamic_cast<TCNSurfaceCombination&>(*AT.Manager().Surface()).Patches();
+  for (int I = 0; I < P.Count(); ++I) {
+    TSurface& S = *P.GetSurface(I);
+    std::vector<TMVector> G;
+    for (int A = 0; A <= ASteps; ++A)
+      for (int B = 0; B <= ASteps; ++B)
+        G.push_back(S.Fuv(S.MinU() + (S.MaxU() - S.MinU()) * A / ASteps, S.MinV() + (S.MaxV() - S.MinV()) * B / ASteps));
+    auto At = [&](int A, int B) { return G[static_cast<size_t>(A * (ASteps + 1) + B)]; };
+    for (int A = 0; A < ASteps; ++A)
+      for (int B = 0; B < ASteps; ++B) {
+        Result.push_back({At(A, B), At(A + 1, B), At(A + 1, B + 1)});
+        Result.push_back({At(A, B), At(A + 1, B + 1), At(A, B + 1)});
+      }
+  }
+  return Result;
+}
+
+// The area of the section at AX of the whole hull (both sides of the centreplane) below the
+// height AZ: the half breadth at each of many heights is the farthest crossing of the hull's
+// triangles cut at AX, integrated by trapezoids from the keel up.
+double SectionAreaBelow(const HullTriangles& ATriangles, double AX, double AZ) {
+  std::vector<std::pair<TMVector, TMVector>> Cut;
+  for (const auto& T : ATriangles) {
+    std::vector<TMVector> Ends;
+    for (int K = 0; K < 3; ++K) {
+      const TMVector& P = T[static_cast<size_t>(K)];
+      const TMVector& Q = T[static_cast<size_t>((K + 1) % 3)];
+      if ((P.X < AX) != (Q.X < AX)) {
+        const double F = (AX - P.X) / (Q.X - P.X);
+        Ends.push_back({AX, P.Y + F * (Q.Y - P.Y), P.Z + F * (Q.Z - P.Z)});
+      }
+    }
+    if (Ends.size() == 2) Cut.push_back({Ends[0], Ends[1]});
+  }
+  if (Cut.empty()) return 0;
+  double Bottom = std::numeric_limits<double>::max();
+  for (const auto& [P, Q] : Cut) Bottom = std::min({Bottom, P.Z, Q.Z});
+  if (Bottom >= AZ) return 0;
+  constexpr int Levels = 800;
+  auto HalfBreadth = [&](double Z) {
+    double Y = 0;
+    for (const auto& [P, Q] : Cut)
+      if ((P.Z - Z) * (Q.Z - Z) <= 0 && P.Z != Q.Z) Y = std::max(Y, std::fabs(P.Y + (Z - P.Z) / (Q.Z - P.Z) * (Q.Y - P.Y)));
+    return Y;
+  };
+  double Half = 0, Last = HalfBreadth(Bottom);
+  for (int L = 1; L <= Levels; ++L) {
+    const double Next = HalfBreadth(Bottom + (AZ - Bottom) * L / Levels);
+    Half += 0.5 * (Last + Next) * (AZ - Bottom) / Levels;
+    Last = Next;
+  }
+  return 2 * Half;
+}
+
+// The whole hull's volume below AZ from AFrom to ATo by sections at the midpoints of ASteps
+// equal stretches.
+double VolumeBelow(const HullTriangles& ATriangles, double AFrom, double ATo, double AZ, int ASteps) {
+  double Volume = 0;
+  for (int I = 0; I < ASteps; ++I)
+    Volume += SectionAreaBelow(ATriangles, AFrom + (ATo - AFrom) * (I + 0.5) / ASteps, AZ) * (ATo - AFrom) / ASteps;
+  return Volume;
+}
+
 // A body adds its length times the midship section's underwater area, measured on the section
 // alone; removing it gives the hull back.
 TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
@@ -182,26 +250,32 @@ TEST(CFTHullTransformation, ABodyAddsItsLengthTimesTheMidshipArea) {
     ASSERT_GT(Area, 0);
     const double Volume = T.Parameter("Volume");
     ASSERT_GT(Volume, 0);
+    const HullTriangles Before = TrianglesOf(T);
     T.AddPMB(Length);
     ASSERT_EQ(2, T.StateCount());
     EXPECT_EQ(Format("Add Parallel Middle Body (%0.3f)", Length), CFTBaseName(T.CurrentStateName()));
     ASSERT_TRUE(T.HasParallelMiddleBody());
     // The deck and the flats cross the section and take a point at the new one; their spans
     // over the body are straight, so the body is the prism of the section (they were spline
-    // spans once, and a body of 10 on the repo's ship added 11 % less than its prism). What is
-    // left over is the ends' meeting with the straight spans, a fixed volume that does not grow
-    // with the body: about 1 short with the bicubic blend, 0.65 over since the patches beside
-    // the split faces join them smoothly (0.63 for a body of 10, 0.66 for 2.5), 0.78 and 1.13
-    // later, and 0.50 and 0.95 since the quads beside curves whose faces leave them apart match
-    // their twists at the corners (given the Coons-Gregory construction instead, they added 1 %
-    // more than the prism). Since the ship is measured in the transformation as the document
-    // holds it (its flats tied to the midship section, where the copy once made them free points
-    // and measured another surface), the stem's field of directions across it still changes when
-    // the body's keel curve meets the stem instead of the stern: a body of 10 adds 3.6 more than
-    // its prism, 2.5 adds 1.2. The bound for 10 holds what is reached, so that more is caught.
+    // spans once, and a body of 10 on the repo's ship added 11 % less than its prism). The ends
+    // beside it are the ends the hull had, patch for patch (see the tests below); they were not
+    // while the stem's field of directions changed once the body's keel ran straight into it
+    // (3.6 and 1.2 more than the prism) and while a cut across a face took another shape when the
+    // hull came out with its faces the other way round (a body of 2.5 did).
+    // Measured by the tests' own integration of the patches: 0.001 more than the prism for a body
+    // of 10, 0.07 less (0.13 %) for 2.5, all of it in the bulb's smallest sections.
+    const HullTriangles After = TrianglesOf(T);
+    const double Z = T.Draught(), Mid = 45;
+    const double Ends = VolumeBelow(After, 2, Mid, Z, 60) + VolumeBelow(After, Mid + Length, 95 + Length, Z, 60) -
+                        VolumeBelow(Before, 2, Mid, Z, 60) - VolumeBelow(Before, Mid, 95, Z, 60);
+    const double Body = VolumeBelow(After, Mid, Mid + Length, Z, 8);
+    EXPECT_NEAR(Length * Area, Body + Ends, 2e-3 * Length * Area) << Length;
+    EXPECT_NEAR(0, Ends, 1.5e-3 * Length * Area) << Length;
+    // The transformation's own volume reads the body of 10 as 0.07 short of its prism and the
+    // body of 2.5 as 0.38 (0.7 %) over it, where the patches hold 0.07 less than the prism; the
+    // bounds hold what it reaches.
     const double Added = T.Parameter("Volume") - Volume;
-    EXPECT_NEAR(Length * Area, Added, Length > 5 ? 4.0 : 1.5) << Length;
-    std::printf("body %g: added %g, prism %g\n", Length, Added, Length * Area);
+    EXPECT_NEAR(Length * Area, Added, Length > 5 ? 0.2 : 0.45) << Length;
     // Neither GeoSim scaling nor a second body on a hull with a body.
     T.GeoSimScale(2);
     T.AddPMB(5);
@@ -262,6 +336,82 @@ TEST(CFTHullTransformation, ABodyLeavesTheHullAftOfItAsItWas) {
       }
     std::printf("aft patch deviation %g\n", Nearest);
     EXPECT_LT(Nearest, 1e-3) << "patch at " << A[40].X << ", " << A[40].Y << ", " << A[40].Z;
+  }
+}
+
+// The largest distance between corresponding samples of two patches sampled on 9 by 9 grids,
+// for the nearest of the patches in ABefore; either may run its parameters the other way or
+// swapped.
+double NearestPatchDistance(const std::vector<TMVector>& A, const std::vector<std::vector<TMVector>>& ABefore) {
+  double Nearest = std::numeric_limits<double>::max();
+  for (const auto& B : ABefore)
+    for (int Turn = 0; Turn < 8; ++Turn) {
+      double Farthest = 0;
+      for (int U = 0; U <= 8; ++U)
+        for (int V = 0; V <= 8; ++V) {
+          int P = Turn & 1 ? 8 - U : U, Q = Turn & 2 ? 8 - V : V;
+          if (Turn & 4) std::swap(P, Q);
+          const TMVector Gap = vecmath::Sub(A[static_cast<size_t>(U * 9 + V)], B[static_cast<size_t>(P * 9 + Q)]);
+          Farthest = std::max(Farthest, vecmath::Len(Gap));
+        }
+      Nearest = std::min(Nearest, Farthest);
+    }
+  return Nearest;
+}
+
+// The patches with every point on them not aft of AX, sampled on a grid and moved aft by AShift.
+std::vector<std::vector<TMVector>> PatchesForwardOf(TCFTHullTransformation& AT, double AX, double AShift) {
+  std::vector<std::vector<TMVector>> Result;
+  TSurfaces& P = dynamic_cast<TCNSurfaceCombination&>(*AT.Manager().Surface()).Patches();
+  for (int I = 0; I < P.Count(); ++I) {
+    TSurface& S = *P.GetSurface(I);
+    std::vector<TMVector> Samples;
+    bool Forward = true;
+    for (int A = 0; A <= 8; ++A)
+      for (int B = 0; B <= 8; ++B) {
+        TMVector V = S.Fuv(S.MinU() + (S.MaxU() - S.MinU()) * A / 8, S.MinV() + (S.MaxV() - S.MinV()) * B / 8);
+        Forward = Forward && V.X >= AX - 1e-6;
+        V.X -= AShift;
+        Samples.push_back(V);
+      }
+    if (Forward) Result.push_back(std::move(Samples));
+  }
+  return Result;
+}
+
+// A body leaves the hull forward of it as it was, moved forward by the body: each patch there is
+// the one it was, and each section holds the area it held. The stem's field of directions once
+// changed when the body's keel, running straight, met the stem where the stern had met it with
+// a turn of a degree (the patches beside the stem moved by 0.1 for a body of 10), and a body of
+// 2.5 brought the hull out with its faces the other way round, across which a cut through the
+// forward face took another shape (patches 0.89 apart). What is left for a body of 10 is the
+// deck's forward piece, cut at the section, meeting the forward section 0.002 further forward.
+TEST(CFTHullTransformation, ABodyLeavesTheHullForwardOfItAsItWas) {
+  struct Case {
+    double Length, Patches;
+  };
+  for (const Case& C : {Case{10, 5e-3}, Case{2.5, 5e-4}}) {
+    SCOPED_TRACE(C.Length);
+    CFTHullDocument D(dhBulbousShip);
+    TCFTHullTransformation T(D.Doc);
+    const auto Before = PatchesForwardOf(T, 45, 0);
+    ASSERT_GE(Before.size(), 3u);
+    const HullTriangles BeforeTriangles = TrianglesOf(T);
+    T.AddPMB(C.Length);
+    ASSERT_TRUE(T.HasParallelMiddleBody());
+    const auto After = PatchesForwardOf(T, 45 + C.Length, C.Length);
+    ASSERT_EQ(Before.size(), After.size());
+    for (const auto& A : After)
+      EXPECT_LT(NearestPatchDistance(A, Before), C.Patches) << "patch at " << A[40].X << ", " << A[40].Y << ", " << A[40].Z;
+    // The run and the entrance by the tests' own integration: 0.19 % at most (the bulb's
+    // smallest sections).
+    const HullTriangles AfterTriangles = TrianglesOf(T);
+    for (double X : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 85.0, 88.0}) {
+      const double Was = SectionAreaBelow(BeforeTriangles, X, T.Draught());
+      ASSERT_GT(Was, 0) << X;
+      const double Is = SectionAreaBelow(AfterTriangles, X < 45 ? X : X + C.Length, T.Draught());
+      EXPECT_NEAR(Was, Is, 5e-3 * Was) << "section at " << X;
+    }
   }
 }
 
