@@ -307,38 +307,6 @@ std::vector<std::vector<TMVector>> PatchesAftOf(TCFTHullTransformation& AT, doub
   return Result;
 }
 
-// A body leaves the hull aft of it as it was: each patch there is the one it was, point for
-// point. The section's direction across it on the aft side once took the direction of the flats
-// that the body brought to its forward side: the aft bottom panel sank by 0.04 and the hull aft
-// of the body gained 0.35 of section area at the bilge.
-TEST(CFTHullTransformation, ABodyLeavesTheHullAftOfItAsItWas) {
-  CFTHullDocument D(dhBulbousShip);
-  TCFTHullTransformation T(D.Doc);
-  const auto Before = PatchesAftOf(T, 45);
-  ASSERT_GE(Before.size(), 3u);
-  T.AddPMB(10);
-  ASSERT_TRUE(T.HasParallelMiddleBody());
-  const auto After = PatchesAftOf(T, 45);
-  ASSERT_EQ(Before.size(), After.size());
-  for (const auto& A : After) {
-    double Nearest = std::numeric_limits<double>::max();
-    // Either patch may run its parameters the other way or swapped.
-    for (const auto& B : Before)
-      for (int Turn = 0; Turn < 8; ++Turn) {
-        double Farthest = 0;
-        for (int U = 0; U <= 8; ++U)
-          for (int V = 0; V <= 8; ++V) {
-            int P = Turn & 1 ? 8 - U : U, Q = Turn & 2 ? 8 - V : V;
-            if (Turn & 4) std::swap(P, Q);
-            Farthest = std::max(Farthest, vecmath::Len(vecmath::Sub(A[U * 9 + V], B[P * 9 + Q])));
-          }
-        Nearest = std::min(Nearest, Farthest);
-      }
-    std::printf("aft patch deviation %g\n", Nearest);
-    EXPECT_LT(Nearest, 1e-3) << "patch at " << A[40].X << ", " << A[40].Y << ", " << A[40].Z;
-  }
-}
-
 // The largest distance between corresponding samples of two patches sampled on 9 by 9 grids,
 // for the nearest of the patches in ABefore; either may run its parameters the other way or
 // swapped.
@@ -357,6 +325,26 @@ double NearestPatchDistance(const std::vector<TMVector>& A, const std::vector<st
       Nearest = std::min(Nearest, Farthest);
     }
   return Nearest;
+}
+
+// A body leaves the hull aft of it as it was: each patch there is the one it was, point for
+// point. The section's direction across it on the aft side once took the direction of the flats
+// that the body brought to its forward side: the aft bottom panel sank by 0.04 and the hull aft
+// of the body gained 0.35 of section area at the bilge.
+TEST(CFTHullTransformation, ABodyLeavesTheHullAftOfItAsItWas) {
+  CFTHullDocument D(dhBulbousShip);
+  TCFTHullTransformation T(D.Doc);
+  const auto Before = PatchesAftOf(T, 45);
+  ASSERT_GE(Before.size(), 3u);
+  T.AddPMB(10);
+  ASSERT_TRUE(T.HasParallelMiddleBody());
+  const auto After = PatchesAftOf(T, 45);
+  ASSERT_EQ(Before.size(), After.size());
+  for (const auto& A : After) {
+    const double Nearest = NearestPatchDistance(A, Before);
+    std::printf("aft patch deviation %g\n", Nearest);
+    EXPECT_LT(Nearest, 1e-3) << "patch at " << A[40].X << ", " << A[40].Y << ", " << A[40].Z;
+  }
 }
 
 // The patches with every point on them not aft of AX, sampled on a grid and moved aft by AShift.
