@@ -115,6 +115,8 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
   }
   auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
   ASSERT_NE(nullptr, Entity);
+  // The stations a generation adds between the user's are its own: the document keeps the user's.
+  const std::vector<double> Stations = Entity->Generator().GenerationSectionIntersects().Values();
   for (const SsCase& Case : ACases) {
     SCOPED_TRACE(std::string(ADocument) + " T " + std::to_string(Case.Draught));
     TCNMonohullGenerator& G = Entity->Generator();
@@ -122,6 +124,7 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     G.Update();
     ASSERT_EQ("", G.GenerationError());
     ASSERT_NE(nullptr, G.SectionAreaCurve());
+    EXPECT_EQ(Stations, G.GenerationSectionIntersects().Values());
 
     std::vector<std::unique_ptr<TPolyline>> Form;
     for (int I = 0; I < G.Curves().Count(); ++I)
@@ -244,14 +247,20 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // the hull within 1.8 % of the largest section.
       {1.5, 0.019, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
-      {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
+      // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
+      // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
+      // left the stem at the angle its network gives them and held their breadth far past the
+      // chord to the next station. Stations added half way between them keep the hull on its curve.
+      {5.9, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
 // The same form with twenty generation stations and four times the lines: its sections stay
-// closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5.
+// closer to the curve between the stations, but not by the stern at 1.5. By the stem at 2.5 they
+// fell 1.3 % of the largest section below the curve between its last two stations until a station
+// was added between them.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
-      {2.5, 0.0135, 0.0049, 1e-3, 1e-3, true},
+      {2.5, 0.01, 0.0049, 1e-3, 1e-3, true},
       // At 1.5 the stations by the stern, which rises through the draught, hold less than the
       // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
       // the stern's profile (0.0072 of the depth before they were held above the keel line).
@@ -269,10 +278,12 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // 2.5 they still pass 0.05 m below it); held there, the hull forward of the drawn section at X 70
 // holds less than the curve asks (6.5 % of the largest section at 2.5, against 6.1 % with the
 // buttocks below the stem). At 4.5 a curve that meets the base line tangentially by the stem brings
-// its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline.
+// its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline. At
+// 2.5 stations added between those the sections departed between bring them within 2.0 % (6.5 %
+// before), its lines within 0.019 of the depth outside the outline (0.0225) and above the keel.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
-      {2.5, 0.065, 0.0225, 0.0082},
+      {2.5, 0.021, 0.019, 1e-3},
       {1.5, 0.054, 0.014, 1e-3},
       {4.5, 0.01, 0.0097},
   });
@@ -286,11 +297,12 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // it between the sections. At 7.5 the section at the stem's top stands on the stem a thousandth of
 // the depth below the drawn line's chord there. At 2 and 4 its curve meets the base line
 // tangentially at the ends of the canoe body and asks less of the end sections (they departed
-// 5.9 % and 6.8 % of the largest from it before).
+// 5.9 % and 6.8 % of the largest from it before); stations added between those the sections
+// depart between bring them within 1.7 % and 2.3 % (1.9 % and 3.5 % without).
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.036, 1e-3, 1e-3},
-      {2, 0.0205, 1e-3, 1e-3},
+      {4, 0.023, 1e-3, 1e-3},
+      {2, 0.017, 1e-3, 1e-3},
       {7.5, 0.013, 1e-3, 0.0011},
   });
 }
