@@ -588,6 +588,62 @@ bool MhgStationPercent(double AX, const TSectionAreaSummary& S, const TMaxMin& A
   return std::isfinite(AP) && AP != 0 && AP > -200 && AP <= 200;
 }
 
+// The largest distance from a crossing of a lofted line with the plane of a line of another
+// family to that line, where that line reaches the first one's plane as well (so that both lines
+// pass the crossing): a lines plan whose buttock dips through a waterline's plane away from the
+// waterline cannot be faired. AFamilies are the sections, buttocks and waterlines, in that order.
+double MhgFamiliesCrossingMismatch(const std::array<const TCNLoftCurves*, 3>& AFamilies) {
+  struct TLine {
+    double Value;
+    std::unique_ptr<TPolyline> Line;
+  };
+  const auto Coordinate = [](const TRPoint& P, int AAxis) { return AAxis == 0 ? P.X : (AAxis == 1 ? P.Y : P.Z); };
+  std::array<std::vector<TLine>, 3> Families;
+  for (int A = 0; A < 3; ++A)
+    for (int I = 0; I < AFamilies[A]->Count(); ++I) {
+      const TCNLoftCurve& Curve = *AFamilies[A]->GetCurve(I);
+      if (std::unique_ptr<TPolyline> Line = MhgLoftPolyline(Curve); Line && Line->Count() > 1)
+        Families[A].push_back({Curve.LoftPlane().Offset, std::move(Line)});
+    }
+  const auto Crossings = [&](const TPolyline& ALine, int AAxis, double AValue) {
+    std::vector<TMVector> Result;
+    for (int I = 0; I + 1 < ALine.Count(); ++I) {
+      const TRPoint& P = *ALine.GetPoint(I);
+      const TRPoint& Q = *ALine.GetPoint(I + 1);
+      const double A = Coordinate(P, AAxis) - AValue, B = Coordinate(Q, AAxis) - AValue;
+      if ((A < 0) == (B < 0) || A == B) continue;
+      const double T = A / (A - B);
+      Result.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z)});
+    }
+    return Result;
+  };
+  const auto Distance = [](const TMVector& APoint, const TPolyline& ALine) {
+    double Best = std::numeric_limits<double>::max();
+    for (int I = 0; I + 1 < ALine.Count(); ++I) {
+      const TRPoint& P = *ALine.GetPoint(I);
+      const TRPoint& Q = *ALine.GetPoint(I + 1);
+      const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
+      const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
+      const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+      const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
+      const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
+      Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
+    }
+    return Best;
+  };
+  double Worst = 0;
+  for (int A = 0; A < 3; ++A)
+    for (int B = 0; B < 3; ++B) {
+      if (A == B) continue;
+      for (const TLine& LA : Families[A])
+        for (const TLine& LB : Families[B]) {
+          if (Crossings(*LB.Line, A, LA.Value).empty()) continue;
+          for (const TMVector& C : Crossings(*LA.Line, B, LB.Value)) Worst = std::max(Worst, Distance(C, *LB.Line));
+        }
+    }
+  return Worst;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loft stages and sequence
 
@@ -946,6 +1002,8 @@ TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm(bool AW
           Worst.Lines = std::max({Worst.Lines, (P.Y - Lines.MaxY) / Depth, (Lines.MinY - P.Y) / Depth,
                                   (P.Z - Lines.MaxZ) / Depth, (Lines.MinZ - P.Z) / Depth});
         }
+  const double Length = Lines.MaxX - Lines.MinX;
+  if (AWhole && Length > 0) Worst.Crossing = MhgFamiliesCrossingMismatch({&FSections, &FButtocks, &FWaterlines}) / Length;
   return Worst;
 }
 
@@ -1544,7 +1602,8 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
         MeasureHullAgainstCurve();
         const THullOutside Second = HullOutsideForm(true);
         Kept = FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
-               Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4;
+               Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4 &&
+               Second.Crossing <= First.Crossing + 1e-4;
       }
     } catch (const std::exception&) {
     }

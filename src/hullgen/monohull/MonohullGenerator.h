@@ -379,9 +379,10 @@ private:
   // AWhole, the whole of them up to the deck), a hundredth of the length apart, beyond the widest
   // half-breadth of the form curves at their station and below their lowest point there, as
   // fractions of the depth there; and its lofted lines beyond the form curves' box, as a fraction
-  // of the box's depth.
+  // of the box's depth. With AWhole as well, how far (of the length) a lofted line crosses the
+  // plane of a line of another family away from that line.
   struct THullOutside {
-    double Outside = 0, Below = 0, Lines = 0;
+    double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
   };
   THullOutside HullOutsideForm(bool AWhole = false);
   // The area below the draught of the lofted hull's calculation section at X (both sides).

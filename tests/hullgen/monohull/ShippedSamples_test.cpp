@@ -29,6 +29,7 @@
 #include "model/GeometryClasses.h"
 #include "model/TrackInfo.h"
 #include "model/document/GeometryInterface.h"
+#include "support/LineFamilies.h"
 
 namespace {
 
@@ -255,18 +256,60 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   });
 }
 // The same form with twenty generation stations and four times the lines: its sections stay
-// closer to the curve between the stations, but not by the stern at 1.5. By the stem at 2.5 they
-// fell 1.3 % of the largest section below the curve between its last two stations until a station
-// was added between them.
+// closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5. A
+// station added half way between the last two brought the sections by the stem at 2.5 within
+// 0.93 %, but its section has a little tumblehome above its raised foot, and the waterlines by the
+// forefoot were no longer held in order: a buttock crossed a waterline's plane 0.11 m from the
+// waterline (see below), so the station is not kept.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
-      {2.5, 0.01, 0.0049, 1e-3, 1e-3, true},
+      {2.5, 0.0135, 0.0049, 1e-3, 1e-3, true},
       // At 1.5 the stations by the stern, which rises through the draught, hold less than the
       // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
       // the stern's profile (0.0072 of the depth before they were held above the keel line).
       {1.5, 0.025, 0.0012, 0.0025, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
+}
+
+// The fine small ship's lofted sections, buttocks and waterlines at 2.5 cross each other where a
+// lines plan needs them to, within a thousandth of the length: by its sharp forefoot the
+// waterlines run close together and a generation that lets one of them pinch in between its
+// neighbours leaves the buttocks nothing to pass through.
+TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
+  RegisterSampleClasses();
+  TConsoleLines Console;
+  TGeometryInterface Doc;
+  Doc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/loftgen_fine.geo");
+  auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
+  ASSERT_NE(nullptr, Entity);
+  TCNMonohullGenerator& G = Entity->Generator();
+  G.SetDesignDraught(2.5);
+  G.Update();
+  ASSERT_EQ("", G.GenerationError());
+  std::vector<TFamilyLine> Families[3];
+  TCNLoftCurves* Lists[3]{&G.SectionList(), &G.ButtockList(), &G.WaterlineList()};
+  for (int A = 0; A < 3; ++A)
+    for (int I = 0; I < Lists[A]->Count(); ++I) {
+      const TCNLoftCurve& Loft = *Lists[A]->GetCurve(I);
+      TFamilyLine Line{Loft.LoftPlane().Offset, {}};
+      for (int K = 0; K < Loft.Count(); ++K)
+        if (std::unique_ptr<TPolyline> Segment = Loft.GetSegment(K)->Curve().ResultLine())
+          Line.Lines.push_back(std::move(Segment));
+      if (!Line.Lines.empty()) Families[A].push_back(std::move(Line));
+    }
+  ASSERT_GE(Families[1].size(), 15u);
+  ASSERT_GE(Families[2].size(), 8u);
+  const TMaxMin Box = G.Curves().Size();
+  const double L = Box.MaxX - Box.MinX;
+  const char* Names[3]{"sections", "buttocks", "waterlines"};
+  for (int A = 0; A < 3; ++A)
+    for (int B = 0; B < 3; ++B)
+      if (A != B) {
+        std::string Where;
+        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B, &Where), 1e-3 * L)
+            << Names[A] << " x " << Names[B] << " " << Where;
+      }
 }
 
 // The closed ship ties its flats and sections by beads on curves drawn by their control points,
