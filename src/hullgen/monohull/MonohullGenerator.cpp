@@ -149,6 +149,11 @@ constexpr double MhgFullestSection = 0.9;
 // largest section, before the generation says the hull does not follow the curve.
 constexpr double MhgSectionDeparture = 0.01;
 
+// The most generation stations one generation adds where its lofted hull departs from its curve
+// between two stations, and how close (of the length) an added one may come to another.
+constexpr int MhgMostAddedStations = 4;
+constexpr double MhgAddedStationClearance = 0.02;
+
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;
 
@@ -567,6 +572,78 @@ bool MonohullGenerationStation(double APercent, const TSectionAreaSummary& ASumm
   return true;
 }
 
+// The percent of the generation station at AX, the inverse of MonohullGenerationStation; false in
+// the parallel middle body, outside the form's box, or where a stretch of the table has no length.
+bool MhgStationPercent(double AX, const TSectionAreaSummary& S, const TMaxMin& ABox, double& AP) {
+  if (AX > S.XPMBFwd && AX <= S.XFwd && S.XFwd > S.XPMBFwd)
+    AP = 100 * (AX - S.XPMBFwd) / (S.XFwd - S.XPMBFwd);
+  else if (AX > S.XFwd && AX <= ABox.MaxX && ABox.MaxX > S.XFwd)
+    AP = 100 + 100 * (AX - S.XFwd) / (ABox.MaxX - S.XFwd);
+  else if (AX < S.XPMBAft && AX >= S.XAft && S.XPMBAft > S.XAft)
+    AP = -100 * (S.XPMBAft - AX) / (S.XPMBAft - S.XAft);
+  else if (AX < S.XAft && AX > ABox.MinX && S.XAft > ABox.MinX)
+    AP = -100 - 100 * (S.XAft - AX) / (S.XAft - ABox.MinX);
+  else
+    return false;
+  return std::isfinite(AP) && AP != 0 && AP > -200 && AP <= 200;
+}
+
+// The largest distance from a crossing of a lofted line with the plane of a line of another
+// family to that line, where that line reaches the first one's plane as well (so that both lines
+// pass the crossing): a lines plan whose buttock dips through a waterline's plane away from the
+// waterline cannot be faired. AFamilies are the sections, buttocks and waterlines, in that order.
+double MhgFamiliesCrossingMismatch(const std::array<const TCNLoftCurves*, 3>& AFamilies) {
+  struct TLine {
+    double Value;
+    std::unique_ptr<TPolyline> Line;
+  };
+  const auto Coordinate = [](const TRPoint& P, int AAxis) { return AAxis == 0 ? P.X : (AAxis == 1 ? P.Y : P.Z); };
+  std::array<std::vector<TLine>, 3> Families;
+  for (int A = 0; A < 3; ++A)
+    for (int I = 0; I < AFamilies[A]->Count(); ++I) {
+      const TCNLoftCurve& Curve = *AFamilies[A]->GetCurve(I);
+      if (std::unique_ptr<TPolyline> Line = MhgLoftPolyline(Curve); Line && Line->Count() > 1)
+        Families[A].push_back({Curve.LoftPlane().Offset, std::move(Line)});
+    }
+  const auto Crossings = [&](const TPolyline& ALine, int AAxis, double AValue) {
+    std::vector<TMVector> Result;
+    for (int I = 0; I + 1 < ALine.Count(); ++I) {
+      const TRPoint& P = *ALine.GetPoint(I);
+      const TRPoint& Q = *ALine.GetPoint(I + 1);
+      const double A = Coordinate(P, AAxis) - AValue, B = Coordinate(Q, AAxis) - AValue;
+      if ((A < 0) == (B < 0) || A == B) continue;
+      const double T = A / (A - B);
+      Result.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z)});
+    }
+    return Result;
+  };
+  const auto Distance = [](const TMVector& APoint, const TPolyline& ALine) {
+    double Best = std::numeric_limits<double>::max();
+    for (int I = 0; I + 1 < ALine.Count(); ++I) {
+      const TRPoint& P = *ALine.GetPoint(I);
+      const TRPoint& Q = *ALine.GetPoint(I + 1);
+      const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
+      const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
+      const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+      const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
+      const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
+      Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
+    }
+    return Best;
+  };
+  double Worst = 0;
+  for (int A = 0; A < 3; ++A)
+    for (int B = 0; B < 3; ++B) {
+      if (A == B) continue;
+      for (const TLine& LA : Families[A])
+        for (const TLine& LB : Families[B]) {
+          if (Crossings(*LB.Line, A, LA.Value).empty()) continue;
+          for (const TMVector& C : Crossings(*LA.Line, B, LB.Value)) Worst = std::max(Worst, Distance(C, *LB.Line));
+        }
+    }
+  return Worst;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loft stages and sequence
 
@@ -836,6 +913,7 @@ const TSectionAreaFunction* TCNMonohullGenerator::SectionAreaCurve() const { ret
 void TCNMonohullGenerator::ClearGenerated() {
   // A curve of an earlier draught would shape the sections of this one without a word.
   FSectionAreaCurve.reset();
+  FStationPercents.clear();
   FManifold->Clear();
   ClearLoftCurves();
   FWaterlineRefinementSections.clear();
@@ -843,6 +921,27 @@ void TCNMonohullGenerator::ClearGenerated() {
 }
 
 void TCNMonohullGenerator::Generate() {
+  FAddStations = false;
+  GenerateWithEnds();
+  // A hull whose sections still depart from its curve between two generation stations is made
+  // once more, the curve's ends as chosen, with stations added where it departs (see
+  // GenerateHullToCurve).
+  if (!(FHullMiss > 1) || !std::isfinite(FWorstDepartureX)) return;
+  struct TAgain {
+    bool& Flag;
+    explicit TAgain(bool& AFlag) : Flag(AFlag) { Flag = true; }
+    ~TAgain() { Flag = false; }
+  } Again(FRegenerating), Adding(FAddStations);
+  try {
+    GenerateOnce();
+  } catch (const std::exception&) {
+    // The hull it had is kept.
+    FAddStations = false;
+    GenerateOnce();
+  }
+}
+
+void TCNMonohullGenerator::GenerateWithEnds() {
   // Where the keel rises through the waterplane by the stern or the stem, each section towards
   // that end loses depth as well as breadth, and its area falls to nothing along the base line;
   // a curve that leaves the base line at the slope its fullness gives asks more of the last
@@ -877,7 +976,7 @@ void TCNMonohullGenerator::Generate() {
   GenerateOnce();
 }
 
-TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm() {
+TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm(bool AWhole) {
   std::vector<std::unique_ptr<TPolyline>> Form;
   for (int I = 0; I < FCurves->Count(); ++I)
     if (TCNCurve* Curve = FCurves->GetCurve(I))
@@ -887,7 +986,8 @@ TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm() {
   for (int I = 1; I < 100; ++I) {
     const double X = Box.MinX + I * (Box.MaxX - Box.MinX) / 100;
     if (const std::unique_ptr<TPolyline> Section = GenerateSection(X)) {
-      const auto [Outside, Below] = MhgOutsideForm(Form, *Section, X, FDraught);
+      const auto [Outside, Below] =
+          MhgOutsideForm(Form, *Section, X, AWhole ? std::numeric_limits<double>::max() : FDraught);
       Worst.Outside = std::max(Worst.Outside, Outside);
       Worst.Below = std::max(Worst.Below, Below);
     }
@@ -902,12 +1002,15 @@ TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm() {
           Worst.Lines = std::max({Worst.Lines, (P.Y - Lines.MaxY) / Depth, (Lines.MinY - P.Y) / Depth,
                                   (P.Z - Lines.MaxZ) / Depth, (Lines.MinZ - P.Z) / Depth});
         }
+  const double Length = Lines.MaxX - Lines.MinX;
+  if (AWhole && Length > 0) Worst.Crossing = MhgFamiliesCrossingMismatch({&FSections, &FButtocks, &FWaterlines}) / Length;
   return Worst;
 }
 
 void TCNMonohullGenerator::GenerateOnce() {
   FShortAft = FShortFwd = false;
   FHullMiss = 0;
+  FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   ClearGenerated();
   FFormBox = MhgFormBox(*FCurves);
   FKeelProfile = MhgKeelProfile(*FCurves, FFormBox);
@@ -1315,7 +1418,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     if (FrameOf(*Midship, Foot, HalfBreadth) && FDraught > Foot && HalfBreadth > 0)
       Fullest = std::max(Fullest, S.MaxSectionArea / (2 * HalfBreadth * (FDraught - Foot)));
   }
-  const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
+  const std::vector<double>& Percents = StationPercents();
   for (size_t K = 0; K < Percents.size(); ++K) {
     const double P = Percents[K];
     double X;
@@ -1450,9 +1553,82 @@ double TCNMonohullGenerator::HullSectionArea(double X) {
   return ClosedSectionAreaBelow(Section.get(), FDraught).Area;
 }
 
+const std::vector<double>& TCNMonohullGenerator::StationPercents() const {
+  return FStationPercents.empty() ? FGenerationSectionIntersects->Values() : FStationPercents;
+}
+
 void TCNMonohullGenerator::GenerateHullToCurve() {
+  // Between two generation stations the lofted lines run from one station's section to the next,
+  // and a waterline that leaves a rising stem at the angle the network gives it (or turns into
+  // a section's crossing) holds its half-breadth far past the chord between them: the sections
+  // between the stations swell or fall away from the curve, which the stations' areas alone
+  // cannot correct. The small ship at 5.9 m held 1.6 % of its largest section more than its
+  // curve asks half way between its stations at X 69.9 and 79.9, and 1.1 % less between those at
+  // 60.0 and 69.9. Where a section departs by more than the tolerance between two stations, a
+  // station is added half way between them (never in the parallel middle body, nor closer than
+  // a fiftieth of the length to another), and the hull is fitted again; it is kept when it
+  // follows its curve more closely and stands no further outside its form up to the deck. The
+  // stations the user gave stay as they are: the added ones live for this generation only.
+  FStationPercents.clear();
+  FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   FitHullToCurve();
-  if (FSectionAreaCurve && FGeneratedSections.Count() > 0) MeasureHullAgainstCurve();
+  if (!FSectionAreaCurve || FGeneratedSections.Count() == 0) return;
+  MeasureHullAgainstCurve();
+  const TMaxMin Box = FCurves->Size();
+  const double Length = Box.MaxX - Box.MinX;
+  const TSectionAreaSummary& S = FSectionAreaSummary;
+  for (int Added = 0; FAddStations && Added < MhgMostAddedStations && std::isfinite(FWorstDepartureX) && Length > 0;
+       ++Added) {
+    const double WorstX = FWorstDepartureX;
+    const std::vector<double> Before = StationPercents();
+    // The stations either side of the worst section.
+    double Aft = -std::numeric_limits<double>::max(), Fwd = std::numeric_limits<double>::max();
+    size_t AftIndex = Before.size();
+    for (size_t K = 0; K < Before.size(); ++K) {
+      double X = 0;
+      if (!MonohullGenerationStation(Before[K], S, Box, X)) continue;
+      if (X <= WorstX && X > Aft) {
+        Aft = X;
+        AftIndex = K;
+      }
+      if (X >= WorstX && X < Fwd) Fwd = X;
+    }
+    if (AftIndex == Before.size() || Fwd == std::numeric_limits<double>::max() ||
+        Fwd - Aft < 2 * MhgAddedStationClearance * Length)
+      break;
+    double Percent = 0;
+    if (!MhgStationPercent((Aft + Fwd) / 2, S, Box, Percent)) break;
+    const double FirstMiss = FHullMiss;
+    const std::string FirstWarning = FGenerationWarning;
+    const bool FirstShortAft = FShortAft, FirstShortFwd = FShortFwd;
+    const THullOutside First = HullOutsideForm(true);
+    std::vector<double> After = Before;
+    After.insert(After.begin() + static_cast<std::ptrdiff_t>(AftIndex) + 1, Percent);
+    FStationPercents = After;
+    FGenerationWarning.clear();
+    FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
+    bool Kept = false;
+    try {
+      FitHullToCurve();
+      if (FGeneratedSections.Count() > 0) {
+        MeasureHullAgainstCurve();
+        const THullOutside Second = HullOutsideForm(true);
+        Kept = FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
+               Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4 &&
+               Second.Crossing <= First.Crossing + 1e-4;
+      }
+    } catch (const std::exception&) {
+    }
+    if (Kept) continue;
+    // The hull before the station was added is made again.
+    FStationPercents = Before;
+    FitHullToCurve();
+    FHullMiss = FirstMiss;
+    FGenerationWarning = FirstWarning;
+    FShortAft = FirstShortAft;
+    FShortFwd = FirstShortFwd;
+    break;
+  }
 }
 
 void TCNMonohullGenerator::FitHullToCurve() {
@@ -1469,7 +1645,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
     GenerateLoftCurves();
     return;
   }
-  const std::vector<double>& Percents = FGenerationSectionIntersects->Values();
+  const std::vector<double>& Percents = StationPercents();
   struct TStation {
     size_t Index;
     double X;
@@ -1724,6 +1900,7 @@ void TCNMonohullGenerator::MeasureHullAgainstCurve() {
                           std::fabs(HullCentre - CurveCentre) > 0.0025 * Length;
   const double Departure = 100 * (WorstHull - WorstCurve) / Largest;
   const bool SectionMissed = std::fabs(Departure) > MhgSectionDeparture * 100;
+  FWorstDepartureX = SectionMissed ? WorstX : std::numeric_limits<double>::quiet_NaN();
   FHullMiss = std::max({std::fabs(FineVolume / CurveVolume - 1) / 0.005,
                         std::fabs(HullCentre - CurveCentre) / (0.0025 * Length),
                         std::fabs(Departure) / (MhgSectionDeparture * 100), 1e-9});

@@ -8,6 +8,7 @@
 // curves and itself.
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -370,16 +371,20 @@ private:
   // The lofted hull measured against the curve at fine stations; the generation warning says what
   // it reached where it misses.
   void MeasureHullAgainstCurve();
+  // Generate without the added stations: once, and again with fine ends where the hull fell short.
+  void GenerateWithEnds();
   // One generation of every stage, for Generate.
   void GenerateOnce();
-  // How far the hull stands outside its form: the immersed part of its calculation sections, a
-  // hundredth of the length apart, beyond the widest half-breadth of the form curves at their
-  // station and below their lowest point there, as fractions of the depth there; and its lofted
-  // lines beyond the form curves' box, as a fraction of the box's depth.
+  // How far the hull stands outside its form: the immersed part of its calculation sections (with
+  // AWhole, the whole of them up to the deck), a hundredth of the length apart, beyond the widest
+  // half-breadth of the form curves at their station and below their lowest point there, as
+  // fractions of the depth there; and its lofted lines beyond the form curves' box, as a fraction
+  // of the box's depth. With AWhole as well, how far (of the length) a lofted line crosses the
+  // plane of a line of another family away from that line.
   struct THullOutside {
-    double Outside = 0, Below = 0, Lines = 0;
+    double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
   };
-  THullOutside HullOutsideForm();
+  THullOutside HullOutsideForm(bool AWhole = false);
   // The area below the draught of the lofted hull's calculation section at X (both sides).
   double HullSectionArea(double X);
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
@@ -433,6 +438,14 @@ private:
   // While the hull is made again within one generation.
   bool FRegenerating = false;
   double FHullMiss = 0;
+  // The generation stations in use, in percent: the user's, with those a generation adds where its
+  // lofted hull departs from its curve between two of them (empty: the user's alone). Where the
+  // last measured hull departs most from its curve, when by more than the tolerance (else NaN).
+  std::vector<double> FStationPercents;
+  double FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
+  // While the hull is made with stations added where it departs from its curve.
+  bool FAddStations = false;
+  const std::vector<double>& StationPercents() const;
 };
 
 } // namespace hulvane

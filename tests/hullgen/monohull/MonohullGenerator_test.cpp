@@ -462,10 +462,14 @@ TEST(MonohullGeneratorGenerate, FullGenerationWithACpTarget) {
     if (L.rfind("Forward Section Investigation (", 0) == 0) Investigated = true;
   EXPECT_TRUE(Investigated);
 
-  // One generation section per default station; 105 and 150 lie forward of the waterline's end,
-  // over the stem, so their sections hold no area below the draught.
+  // One generation section per default station, and where the lofted hull departed from its
+  // curve between two stations one more half way between them, all in the order of X; 105 and 150
+  // lie forward of the waterline's end, over the stem, so their sections hold no area below the
+  // draught.
   const TSectionAreaSummary& Sum = G.SectionAreaSummary();
-  ASSERT_EQ(12, G.SectionInfo().Count());
+  const int Count = G.SectionInfo().Count();
+  ASSERT_LE(12, Count);
+  ASSERT_GE(16, Count);
   EXPECT_EQ(G.SectionInfo().Count(), G.GeneratedSections().Count());
   for (int I = 0; I < G.SectionInfo().Count(); ++I) {
     const TCNMonohullGeneratorSectionInfo& Info = G.SectionInfo().GetSection(I);
@@ -475,13 +479,18 @@ TEST(MonohullGeneratorGenerate, FullGenerationWithACpTarget) {
     if (Info.FRequestedArea > 0.01 * Sum.MaxSectionArea) {
       EXPECT_NEAR(1, Info.FSectionArea / Info.FRequestedArea, 0.01) << Info.FX;
     }
-    if (I < 10) {
+    if (Info.FX < Sum.XFwd) {
       EXPECT_GT(Info.FSectionArea, 0) << Info.FX;
+    }
+    if (I > 0) {
+      EXPECT_LT(G.SectionInfo().GetSection(I - 1).FX, Info.FX);
     }
     EXPECT_EQ(0, Info.FCx);
   }
   EXPECT_NEAR(Sum.XPMBAft + (Sum.XAft - Sum.XPMBAft) * 0.9, G.SectionInfo().GetSection(0).FX, 1e-9);
-  EXPECT_NEAR(Sum.XFwd + (G.Size().MaxX - Sum.XFwd) * 0.5, G.SectionInfo().GetSection(11).FX, 1e-6);
+  EXPECT_NEAR(Sum.XFwd + (G.Size().MaxX - Sum.XFwd) * 0.5, G.SectionInfo().GetSection(Count - 1).FX, 1e-6);
+  // The document keeps the stations the user gave.
+  EXPECT_EQ(12u, G.GenerationSectionIntersects().Values().size());
   EXPECT_GT(G.SectionList().Count(), 0);
   EXPECT_GT(G.WaterlineList().Count(), 0);
   EXPECT_GT(G.ButtockList().Count(), 0);

@@ -29,6 +29,7 @@
 #include "model/GeometryClasses.h"
 #include "model/TrackInfo.h"
 #include "model/document/GeometryInterface.h"
+#include "support/LineFamilies.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
   }
   auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
   ASSERT_NE(nullptr, Entity);
+  // The stations a generation adds between the user's are its own: the document keeps the user's.
+  const std::vector<double> Stations = Entity->Generator().GenerationSectionIntersects().Values();
   for (const SsCase& Case : ACases) {
     SCOPED_TRACE(std::string(ADocument) + " T " + std::to_string(Case.Draught));
     TCNMonohullGenerator& G = Entity->Generator();
@@ -122,6 +125,7 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     G.Update();
     ASSERT_EQ("", G.GenerationError());
     ASSERT_NE(nullptr, G.SectionAreaCurve());
+    EXPECT_EQ(Stations, G.GenerationSectionIntersects().Values());
 
     std::vector<std::unique_ptr<TPolyline>> Form;
     for (int I = 0; I < G.Curves().Count(); ++I)
@@ -244,11 +248,19 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // the hull within 1.8 % of the largest section.
       {1.5, 0.019, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
-      {5.9, 0.017, 1e-3, 1e-3, 1e-3, true},
+      // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
+      // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
+      // left the stem at the angle its network gives them and held their breadth far past the
+      // chord to the next station. Stations added half way between them keep the hull on its curve.
+      {5.9, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
 // The same form with twenty generation stations and four times the lines: its sections stay
-// closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5.
+// closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5. A
+// station added half way between the last two brought the sections by the stem at 2.5 within
+// 0.93 %, but its section has a little tumblehome above its raised foot, and the waterlines by the
+// forefoot were no longer held in order: a buttock crossed a waterline's plane 0.11 m from the
+// waterline (see below), so the station is not kept.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
       {2.5, 0.0135, 0.0049, 1e-3, 1e-3, true},
@@ -260,6 +272,46 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   });
 }
 
+// The fine small ship's lofted sections, buttocks and waterlines at 2.5 cross each other where a
+// lines plan needs them to, within a thousandth of the length: by its sharp forefoot the
+// waterlines run close together and a generation that lets one of them pinch in between its
+// neighbours leaves the buttocks nothing to pass through.
+TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
+  RegisterSampleClasses();
+  TConsoleLines Console;
+  TGeometryInterface Doc;
+  Doc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/loftgen_fine.geo");
+  auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
+  ASSERT_NE(nullptr, Entity);
+  TCNMonohullGenerator& G = Entity->Generator();
+  G.SetDesignDraught(2.5);
+  G.Update();
+  ASSERT_EQ("", G.GenerationError());
+  std::vector<TFamilyLine> Families[3];
+  TCNLoftCurves* Lists[3]{&G.SectionList(), &G.ButtockList(), &G.WaterlineList()};
+  for (int A = 0; A < 3; ++A)
+    for (int I = 0; I < Lists[A]->Count(); ++I) {
+      const TCNLoftCurve& Loft = *Lists[A]->GetCurve(I);
+      TFamilyLine Line{Loft.LoftPlane().Offset, {}};
+      for (int K = 0; K < Loft.Count(); ++K)
+        if (std::unique_ptr<TPolyline> Segment = Loft.GetSegment(K)->Curve().ResultLine())
+          Line.Lines.push_back(std::move(Segment));
+      if (!Line.Lines.empty()) Families[A].push_back(std::move(Line));
+    }
+  ASSERT_GE(Families[1].size(), 15u);
+  ASSERT_GE(Families[2].size(), 8u);
+  const TMaxMin Box = G.Curves().Size();
+  const double L = Box.MaxX - Box.MinX;
+  const char* Names[3]{"sections", "buttocks", "waterlines"};
+  for (int A = 0; A < 3; ++A)
+    for (int B = 0; B < 3; ++B)
+      if (A != B) {
+        std::string Where;
+        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B, &Where), 1e-3 * L)
+            << Names[A] << " x " << Names[B] << " " << Where;
+      }
+}
+
 // The closed ship ties its flats and sections by beads on curves drawn by their control points,
 // but the flats' free ends kept the places they had in the small ship, whose curves pass through
 // their points: the flat of side ends at Y 5 where the deck drawn by its control points is 4.79
@@ -269,10 +321,12 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // 2.5 they still pass 0.05 m below it); held there, the hull forward of the drawn section at X 70
 // holds less than the curve asks (6.5 % of the largest section at 2.5, against 6.1 % with the
 // buttocks below the stem). At 4.5 a curve that meets the base line tangentially by the stem brings
-// its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline.
+// its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline. At
+// 2.5 stations added between those the sections departed between bring them within 2.0 % (6.5 %
+// before), its lines within 0.019 of the depth outside the outline (0.0225) and above the keel.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
-      {2.5, 0.065, 0.0225, 0.0082},
+      {2.5, 0.021, 0.019, 1e-3},
       {1.5, 0.054, 0.014, 1e-3},
       {4.5, 0.01, 0.0097},
   });
@@ -286,11 +340,12 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // it between the sections. At 7.5 the section at the stem's top stands on the stem a thousandth of
 // the depth below the drawn line's chord there. At 2 and 4 its curve meets the base line
 // tangentially at the ends of the canoe body and asks less of the end sections (they departed
-// 5.9 % and 6.8 % of the largest from it before).
+// 5.9 % and 6.8 % of the largest from it before); stations added between those the sections
+// depart between bring them within 1.7 % and 2.3 % (1.9 % and 3.5 % without).
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.036, 1e-3, 1e-3},
-      {2, 0.0205, 1e-3, 1e-3},
+      {4, 0.023, 1e-3, 1e-3},
+      {2, 0.017, 1e-3, 1e-3},
       {7.5, 0.013, 1e-3, 0.0011},
   });
 }
