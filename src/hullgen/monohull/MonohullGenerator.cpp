@@ -149,6 +149,15 @@ constexpr double MhgFullestSection = 0.9;
 // largest section, before the generation says the hull does not follow the curve.
 constexpr double MhgSectionDeparture = 0.01;
 
+// Holds a flag set while it lives: while the hull is made again within one generation.
+struct MhgFlagWhile {
+  bool& Flag;
+  explicit MhgFlagWhile(bool& AFlag) : Flag(AFlag) { Flag = true; }
+  ~MhgFlagWhile() { Flag = false; }
+  MhgFlagWhile(const MhgFlagWhile&) = delete;
+  MhgFlagWhile& operator=(const MhgFlagWhile&) = delete;
+};
+
 // The most generation stations one generation adds where its lofted hull departs from its curve
 // between two stations, and how close (of the length) an added one may come to another.
 constexpr int MhgMostAddedStations = 4;
@@ -927,11 +936,7 @@ void TCNMonohullGenerator::Generate() {
   // once more, the curve's ends as chosen, with stations added where it departs (see
   // GenerateHullToCurve).
   if (!(FHullMiss > 1) || !std::isfinite(FWorstDepartureX)) return;
-  struct TAgain {
-    bool& Flag;
-    explicit TAgain(bool& AFlag) : Flag(AFlag) { Flag = true; }
-    ~TAgain() { Flag = false; }
-  } Again(FRegenerating), Adding(FAddStations);
+  const MhgFlagWhile Again(FRegenerating), Adding(FAddStations);
   try {
     GenerateOnce();
   } catch (const std::exception&) {
@@ -957,11 +962,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   FFineAft = FShortAft;
   FFineFwd = FShortFwd;
   FGenerationWarning.clear();
-  struct TAgain {
-    bool& Flag;
-    explicit TAgain(bool& AFlag) : Flag(AFlag) { Flag = true; }
-    ~TAgain() { Flag = false; }
-  } Again(FRegenerating);
+  const MhgFlagWhile Again(FRegenerating);
   try {
     GenerateOnce();
     const THullOutside Second = HullOutsideForm();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "crossnet/entities/GCNCurve.h"
 #include "hullgen/monohull/GCNLoftGeneration.h"
 #include "hullgen/monohull/ShipNetworkFixture.h"
@@ -27,10 +29,11 @@ inline std::string LoftGenShipDocument() {
   return Text.str();
 }
 
-// Reads the text as the document's file.
+// Reads the text as the document's file, written where no other test process writes: the test
+// shards run side by side, and a name of the document's address alone was shared between them.
 inline void LoftGenLoadDocument(TGeometryInterface& ADoc, const std::string& AText) {
   const std::filesystem::path Path = std::filesystem::temp_directory_path() /
-                                     ("loftgen_" + std::to_string(reinterpret_cast<uintptr_t>(&ADoc)) + ".geo");
+                                     ("loftgen_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(&ADoc)) + ".geo");
   {
     std::ofstream F(Path, std::ios::binary);
     F << AText;
