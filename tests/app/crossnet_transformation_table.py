@@ -52,9 +52,16 @@ class Body:
         found = []
         # Just aft of the section: the plane through the net's own section cuts no face cleanly.
         area = section_area(before, self.section - 1e-6, draught)
-        v0, v1 = body(before, draught)[0], body(after, draught)[0]
+        # The volume added is measured by summing the hulls' section areas at stations STATION_STEP
+        # apart from the common aft end, which the body's length moves onto stations again forward
+        # of it: the drawing's faces integrated whole differ with the patches' sampling, which a body
+        # changes forward of it; the ship with a bulbous stem measured 0.25 (0.03 % of it) less
+        # forward of a body of 2.5 so, with its sections there as they were within 0.01 %.
+        start = min(p[0] for face in before for p in face)
+        v0, v1 = sectional_volume(before, start, draught), sectional_volume(after, start, draught)
         print(f"body of {self.length}: volume {v0:.3f} -> {v1:.3f}, added {v1 - v0:.3f} for section area "
-              f"{area:.4f} x {self.length} = {area * self.length:.3f}")
+              f"{area:.4f} x {self.length} = {area * self.length:.3f} (faces integrated whole: "
+              f"{body(before, draught)[0]:.3f} -> {body(after, draught)[0]:.3f})")
         if abs(v1 - v0 - area * self.length) > self.share * area * abs(self.length):
             found.append(f"the body added {v1 - v0:.3f}, not {area * self.length:.3f} (the section area "
                          f"{area:.4f} times {self.length})")
@@ -67,6 +74,17 @@ class Body:
             if abs(a1 - a0) > self.share * a0:
                 found.append(f"the {part}'s section at X {x:.2f} changed its area from {a0:.4f} to {a1:.4f}")
         return found
+
+
+STATION_STEP = 0.1
+
+
+def sectional_volume(all_faces, start, draught):
+    """The volume below the waterplane as the sum of section areas at the middles of the steps
+    from start to the faces' forward end."""
+    end = max(p[0] for face in all_faces for p in face)
+    count = int((end - start) / STATION_STEP) + 1
+    return sum(section_area(all_faces, start + (i + 0.5) * STATION_STEP, draught) for i in range(count)) * STATION_STEP
 
 
 class NoWorse:
@@ -118,6 +136,9 @@ class BodyLength:
                     found.append(f"the body is {length:.4f} long, not {self.length}")
         return found
 
+
+# The entrance of the ship with a bulbous stem, the bulb's sections (X 88 to 92) included.
+BULB_ENTRANCE = (50.0, 60.0, 70.0, 80.0, 85.0, 88.0, 90.0, 92.0)
 
 NOT_MET_WITH_LCB = (r"Error: CNHullTransformation\.ChangeHydrostatics - The target was not met: displacement "
                     r"(?P<asked_d>\d+\.\d{3}) asked, (?P<reached_d>\S+) reached; LCB (?P<asked_x>\d+\.\d{3}) asked, "
@@ -196,6 +217,16 @@ ROWS = [
     # the body by 1.3 % and took 0.7 % off the entrance.
     ("body of 10", "cnship.geo", 2.4, "T.AddPMB(10)", None,
      Body(45.0, 10.0, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=(50.0, 60.0, 70.0, 80.0), share=BODY_SHARE)),
+    # The ship with a bulbous stem whose sections are tied to its stem, stern and deck by beads
+    # and make its surface, its flats hanging on the midship section: a body of 10 or 2.5 leaves
+    # the run, the entrance and the bulb as they were, the entrance shifted. A body once changed
+    # the surface's directions along the stem, which met the body's straight keel smooth where it
+    # met the stern creased, and took a run's derivative from one face's edge alone: the forward
+    # patches moved by up to 0.10 (0.89 with a body of 2.5).
+    ("body of 10 in the ship with a bulbous stem", "cnship_bulb_tied.geo", 2.4, "T.AddPMB(10)", None,
+     Body(45.0, 10.0, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=BULB_ENTRANCE, share=BODY_SHARE)),
+    ("body of 2.5 in the ship with a bulbous stem", "cnship_bulb_tied.geo", 2.4, "T.AddPMB(2.5)", None,
+     Body(45.0, 2.5, run=(10.0, 20.0, 27.0, 35.0, 40.0), entrance=BULB_ENTRANCE, share=BODY_SHARE)),
     # A body of 10 added and merged back (drawn as base.dxf), then 2 % more displacement by the
     # 1 - Cp rule, which lengthens the body: its trials once drifted from the hull before them
     # until the body's ends crossed ("664.978 reached").
