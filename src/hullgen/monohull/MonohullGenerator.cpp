@@ -149,11 +149,13 @@ constexpr double MhgFullestSection = 0.9;
 // largest section, before the generation says the hull does not follow the curve.
 constexpr double MhgSectionDeparture = 0.01;
 
-// Holds a flag set while it lives: while the hull is made again within one generation.
+// Holds a flag set while it lives (as it was after): while the hull is made again within one
+// generation.
 struct MhgFlagWhile {
   bool& Flag;
-  explicit MhgFlagWhile(bool& AFlag) : Flag(AFlag) { Flag = true; }
-  ~MhgFlagWhile() { Flag = false; }
+  const bool Before;
+  explicit MhgFlagWhile(bool& AFlag) : Flag(AFlag), Before(AFlag) { Flag = true; }
+  ~MhgFlagWhile() { Flag = Before; }
   MhgFlagWhile(const MhgFlagWhile&) = delete;
   MhgFlagWhile& operator=(const MhgFlagWhile&) = delete;
 };
@@ -932,6 +934,10 @@ void TCNMonohullGenerator::ClearGenerated() {
 void TCNMonohullGenerator::Generate() {
   FAddStations = false;
   GenerateWithEnds();
+  AddStationsToCurve();
+}
+
+void TCNMonohullGenerator::AddStationsToCurve() {
   // A hull whose sections still depart from its curve between two generation stations is made
   // once more, the curve's ends as chosen, with stations added where it departs (see
   // GenerateHullToCurve).
@@ -953,26 +959,54 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   // sections than the form holds, and the hull, held to the curve's volume, makes up the rest in
   // a bulge beside them. A hull that falls short so is made again from a curve that meets the
   // base line tangentially at those ends (the targets still met, the sections inboard asked for
-  // the rest), and the second hull is kept when it follows its curve more closely.
-  FFineAft = FFineFwd = false;
+  // the rest), and the second hull is kept when it follows its curve more closely. First the run
+  // and the entrance keep the volumes they had in the first curve (where no target fixes the
+  // split between them), so that what a fine entrance cannot hold by the stem is held by the
+  // entrance's own sections rather than by a fuller run, whose shoulder swells past the outline.
+  // Such a hull may still depart inboard of the end, which it now follows, until stations are
+  // added there: it is kept when, with them, it follows its curve within the tolerance and stands no further outside its
+  // form, below it or across its lines than the first hull. Else the rest goes where the curve's
+  // fairness puts it. At X 82.7 by the small ship's stem the section, 0.69 m
+  // deep on the rising stem and 0.54 m wide at the waterline, held 0.32 (about the triangle
+  // between them) where the first curve asked 0.63, as much as the rectangle of its frame.
+  FFineAft = FFineFwd = FHoldRunVolume = false;
+  FFirstRunVolume = std::numeric_limits<double>::quiet_NaN();
   GenerateOnce();
   if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
+  if (FSectionAreaCurve) FFirstRunVolume = FSectionAreaCurve->VolumeAft();
+  const bool HoldSplit = !FConstraints.Contains(gcLCB) && !FConstraints.Contains(gcCpAft) &&
+                         !FConstraints.Contains(gcCpFwd) && std::isfinite(FFirstRunVolume);
   const double FirstMiss = FHullMiss;
   const THullOutside First = HullOutsideForm();
-  FFineAft = FShortAft;
-  FFineFwd = FShortFwd;
-  FGenerationWarning.clear();
+  const double FirstCrossing = HoldSplit ? LinesCrossing() : 0;
+  const bool ShortAft = FShortAft, ShortFwd = FShortFwd;
   const MhgFlagWhile Again(FRegenerating);
-  try {
-    GenerateOnce();
+  const auto Sound = [&] {
     const THullOutside Second = HullOutsideForm();
-    // Not at the price of a hull that stands further outside its form or lower below it.
-    if (FHullMiss > 0 && FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
-        Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4)
-      return;
-  } catch (const std::exception&) {
+    return FHullMiss > 0 && Second.Outside <= First.Outside + 1e-4 && Second.Below <= First.Below + 1e-4 &&
+           Second.Lines <= First.Lines + 1e-4;
+  };
+  for (const bool Hold : {true, false}) {
+    if (Hold && !HoldSplit) continue;
+    FFineAft = ShortAft;
+    FFineFwd = ShortFwd;
+    FHoldRunVolume = Hold;
+    FGenerationWarning.clear();
+    try {
+      GenerateOnce();
+      // Not at the price of a hull that stands further outside its form or lower below it.
+      if (!Sound()) continue;
+      if (!Hold) {
+        if (FHullMiss < FirstMiss) return;
+        continue;
+      }
+      // Stations inboard help only once the fine end itself follows its curve.
+      if (FHullMiss > 1 && !FShortAft && !FShortFwd) AddStationsToCurve();
+      if (FHullMiss <= 1 && Sound() && LinesCrossing() <= FirstCrossing + 1e-4) return;
+    } catch (const std::exception&) {
+    }
   }
-  FFineAft = FFineFwd = false;
+  FFineAft = FFineFwd = FHoldRunVolume = false;
   FGenerationWarning.clear();
   GenerateOnce();
 }
@@ -1003,9 +1037,13 @@ TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm(bool AW
           Worst.Lines = std::max({Worst.Lines, (P.Y - Lines.MaxY) / Depth, (Lines.MinY - P.Y) / Depth,
                                   (P.Z - Lines.MaxZ) / Depth, (Lines.MinZ - P.Z) / Depth});
         }
-  const double Length = Lines.MaxX - Lines.MinX;
-  if (AWhole && Length > 0) Worst.Crossing = MhgFamiliesCrossingMismatch({&FSections, &FButtocks, &FWaterlines}) / Length;
+  if (AWhole) Worst.Crossing = LinesCrossing();
   return Worst;
+}
+
+double TCNMonohullGenerator::LinesCrossing() const {
+  const double Length = FFormBox.MaxX - FFormBox.MinX;
+  return Length > 0 ? MhgFamiliesCrossingMismatch({&FSections, &FButtocks, &FWaterlines}) / Length : 0;
 }
 
 void TCNMonohullGenerator::GenerateOnce() {
@@ -1142,6 +1180,8 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   }
   Curve.SetTransomArea(FTopology->CalculateTransomArea(FDraught));
   Curve.SetFineEnds(FFineAft && !(Curve.TransomArea() > 0), FFineFwd && !HasBulb);
+  if (FHoldRunVolume && (Curve.FineAft() || Curve.FineFwd()) && std::isfinite(FFirstRunVolume))
+    Curve.SetVolumeAft(FFirstRunVolume);
 
   // The investigations cut the network alone, the same for every generation of one update: the
   // console hears them once.

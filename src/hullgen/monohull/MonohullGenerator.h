@@ -373,6 +373,8 @@ private:
   void MeasureHullAgainstCurve();
   // Generate without the added stations: once, and again with fine ends where the hull fell short.
   void GenerateWithEnds();
+  // Generate again with stations added where the hull departs from its curve, if it does.
+  void AddStationsToCurve();
   // One generation of every stage, for Generate.
   void GenerateOnce();
   // How far the hull stands outside its form: the immersed part of its calculation sections (with
@@ -385,6 +387,8 @@ private:
     double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
   };
   THullOutside HullOutsideForm(bool AWhole = false);
+  // How far the lofted lines cross each other away from where they should, of the length.
+  double LinesCrossing() const;
   // The area below the draught of the lofted hull's calculation section at X (both sides).
   double HullSectionArea(double X);
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
@@ -435,6 +439,10 @@ private:
   // the base line tangentially at those ends, and how far the last measured hull missed its
   // curve in multiples of the tolerances (0 when unmeasured).
   bool FShortAft = false, FShortFwd = false, FFineAft = false, FFineFwd = false;
+  // The run's volume of the curve made first, and whether a curve made fine at an end keeps it (NaN
+  // when there is none): see GenerateWithEnds.
+  bool FHoldRunVolume = false;
+  double FFirstRunVolume = std::numeric_limits<double>::quiet_NaN();
   // While the hull is made again within one generation.
   bool FRegenerating = false;
   double FHullMiss = 0;

@@ -207,6 +207,9 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     // here, that section holds what the warning says, and no station here departs further.
     const std::string& Warning = G.GenerationWarning();
     if (WorstArea > 0.01 * Largest) EXPECT_NE(std::string::npos, Warning.find("section at X")) << Warning;
+    // A row held to the aim is a hull generated without a warning (and so held to the curve's
+    // volume and centre above).
+    if (Case.Area <= 0.01) EXPECT_EQ("", Warning);
     std::smatch M;
     if (std::regex_search(Warning, M,
                           std::regex(R"(section at X (-?[\d.]+) holds (-?[\d.]+) where the (?:section area )?curve asks )"
@@ -237,9 +240,13 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen.geo", {
       // The flat of side starts at X 30 0.13 m outside the deck drawn at X 29.65: a fair hull
       // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side. By the
-      // stem, which rises through the draught, the sections fall 1.3 % of the largest below the
-      // curve, which the warning names.
-      {2.5, 0.0135, 0.0037, 1e-3, 1e-3, true},
+      // stem, which rises through the draught, the sections fell 1.3 % of the largest below the
+      // curve (0.32 held at X 82.7 where it asked 0.63: 0.69 m deep on the stem and 0.5 m wide at
+      // the waterline, the section there holds about as much as a triangle, which grows with the
+      // square of the distance from the stem while the curve fell straight to it). The curve that
+      // meets the base line tangentially there, its run and entrance keeping their volumes, and a
+      // station added between X 67.2 and 75.8 keep the hull within 0.7 % (0.4 % by the stem).
+      {2.5, 0.01, 0.0037, 1e-3, 1e-3, true},
       // The calculation sections keep to the outline at their station and to the flat of side and
       // bottom. At 1.5 the stern and the stem rise through the draught: the curve asked the sections
       // by the stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines
@@ -260,10 +267,14 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // station added half way between the last two brought the sections by the stem at 2.5 within
 // 0.93 %, but its section has a little tumblehome above its raised foot, and the waterlines by the
 // forefoot were no longer held in order: a buttock crossed a waterline's plane 0.11 m from the
-// waterline (see below), so the station is not kept.
+// waterline (see below), so the station is not kept. At 2.5 the sections by the stem fell 1.3 %
+// of the largest short of the curve; a curve meeting the base line tangentially there took the
+// area they could not hold into a fuller run, whose shoulder stood 0.0108 of the depth outside the
+// outline, and was not kept. Made so with the run and the entrance keeping their volumes, the
+// entrance's own sections hold it and the hull keeps within 1 %.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
-      {2.5, 0.0135, 0.0049, 1e-3, 1e-3, true},
+      {2.5, 0.01, 0.0049, 1e-3, 1e-3, true},
       // At 1.5 the stations by the stern, which rises through the draught, hold less than the
       // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
       // the stern's profile (0.0072 of the depth before they were held above the keel line).
