@@ -964,9 +964,9 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   // split between them), so that what a fine entrance cannot hold by the stem is held by the
   // entrance's own sections rather than by a fuller run, whose shoulder swells past the outline.
   // Such a hull may still depart inboard of the end, which it now follows, until stations are
-  // added there: it is kept when, with them, it follows its curve within the tolerance and stands no further outside its
-  // form, below it or across its lines than the first hull. Else the rest goes where the curve's
-  // fairness puts it. At X 82.7 by the small ship's stem the section, 0.69 m
+  // added there: it is kept when, with them, it follows its curve within the tolerance and stands
+  // no further outside its form, below it or across its lines than the first hull. Else the rest
+  // goes where the curve's fairness puts it. At X 82.7 by the small ship's stem the section, 0.69 m
   // deep on the rising stem and 0.54 m wide at the waterline, held 0.32 (about the triangle
   // between them) where the first curve asked 0.63, as much as the rectangle of its frame.
   FFineAft = FFineFwd = FHoldRunVolume = false;
