@@ -4,8 +4,10 @@
 // The entities go into one list, so that the generators name their curves in any order; then the
 // generators generate (when their curves and stations are few enough to make that cheap), their
 // section area data is gathered, and every block is written back.
-// A whole hull generated to its section area curve takes about five seconds in the fuzz build
-// (the seed of a hull does):
+// A whole hull generated to its section area curve takes one to three seconds in the sanitizer
+// build, more as the generator makes it again to follow its curve: the seed of a hull, the closed
+// small ship at 3.5 m, takes about three (at its design draught of 2.5 m, where the hull is made
+// again more often, about four of the five the replay allows, and more on a busy machine):
 // Fuzz time limit: 15 s
 #include <sstream>
 
