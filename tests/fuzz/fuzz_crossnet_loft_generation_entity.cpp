@@ -4,10 +4,11 @@
 // The entities go into one list, so that the generators name their curves in any order; then the
 // generators generate (when their curves and stations are few enough to make that cheap), their
 // section area data is gathered, and every block is written back.
-// A whole hull generated to its section area curve takes one to three seconds in the sanitizer
-// build, more as the generator makes it again to follow its curve: the seed of a hull, the closed
-// small ship at 3.5 m, takes about three (at its design draught of 2.5 m, where the hull is made
-// again more often, about four of the five the replay allows, and more on a busy machine):
+// A whole hull generated to its section area curve takes a second or more in the sanitizer build,
+// and a multiple of it when the generator makes the hull again to follow its curve; beside other
+// tests the processor time nearly doubles. The seed of a hull, the closed small ship at 4.5 m,
+// follows its curve at the first try: about 1.2 s (at 3.5 m 3.0 s alone and 5.7 s beside other
+// tests, at its design draught of 2.5 m 3.9 s alone, against the replay's five):
 // Fuzz time limit: 15 s
 #include <sstream>
 
