@@ -161,9 +161,12 @@ struct MhgFlagWhile {
 };
 
 // The most generation stations one generation adds where its lofted hull departs from its curve
-// between two stations, and how close (of the length) an added one may come to another.
+// between two stations, and how close (of the length) an added one may come to another. By the
+// yacht's stern, where the keel rises through the waterplane within a sixth of the length, the
+// sections at 4 m departed 1.4 % of the largest half way between stations 3 m (3.2 % of the
+// length) apart until a station could come within 1.5 m of another.
 constexpr int MhgMostAddedStations = 4;
-constexpr double MhgAddedStationClearance = 0.02;
+constexpr double MhgAddedStationClearance = 0.015;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;
