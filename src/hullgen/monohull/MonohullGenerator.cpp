@@ -1022,13 +1022,13 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
   // A curve meeting the base line tangentially at a fine end may still ask the sections a little
   // inboard of it for more than the form holds there: the end's frame is shallow and the lines
   // lofted between its first two stations hold less than either station. The yacht at 2 m held
-  // 1.29 at X 82.6 by its stem, 2.0 % of its largest section short of the curve, and at 4 m
-  // 3.06 at X 15.7 by its stern, 3.5 % short. The curve is made once more to pass through what the hull held
-  // where it fell shortest (unless a flat of side's section fixes the piece's through point
-  // there), first keeping the run's volume as the first curve had it; the rest of the volume then
-  // goes where the curve's fairness puts it, towards the middle body, instead of into a bulge of
-  // the stations beside the end. It is kept when the hull follows its curve more closely and
-  // stands no further outside its form, below it or across its lines.
+  // 1.29 at X 82.6 by its stem, 2.0 % of its largest section short of the curve, and at 4 m 3.06
+  // at X 15.7 by its stern, 3.5 % short. The curve is made once more to pass through what the
+  // hull held where it fell shortest (unless a flat of side's section fixes the piece's through
+  // point there), first keeping the run's volume as the first curve had it; the rest of the
+  // volume then goes where the curve's fairness puts it, towards the middle body, instead of into
+  // a bulge of the stations beside the end. It is kept when the hull follows its curve more
+  // closely and stands no further outside its form, below it or across its lines.
   if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
   const TMVector None{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   const TMVector Aft = FShortAft && !FConstraints.Contains(gcFOSAft) ? FShortAftAt : None;
