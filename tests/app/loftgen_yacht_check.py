@@ -6,10 +6,9 @@ section of the generated hull (its X and its area below the design draught) and 
 hydrostatics. The sections are integrated here (trapezoidal rule): their volume and centre must
 agree with the program's hydrostatics within 1 % and 0.25 % of the length, no section may
 be negative, and the hull they make must hold the volume and centre of the section area curve
-the generator designed for Cp 0.60 (2289.655 m3 about X 51.484, as the generator reports them
-when its hull misses them) within 1 % and 0.25 % of the length; the generator says nothing of a
-miss of either on the console. Its stern sections hold less than the curve asks there: the
-generator's warning of the section that departs most is expected, and fails the runs (exit 1).
+the generator designed for Cp 0.60 (2289.659 m3 about X 51.682, as the generator's own
+integration of it gives them) within 1 % and 0.25 % of the length. The hull follows its curve within
+a percent of its largest section at every station, so the runs exit 0 without a warning.
 Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
 """
 import os
@@ -30,10 +29,8 @@ def run(hulvane, document, folder, lines):
 
 
 def failed(code, output):
-    """A run fails unless it exits 0, or 1 with the generator's own warning that its hull's sections
-    depart from the section area curve (the stern sections hold less than the curve asks)."""
-    warned = any(l.startswith("Warning: CNLoftGeneration1: The lofted hull's section") for l in output)
-    return not (code == 0 or (code == 1 and warned))
+    """A run fails unless it exits 0 without a warning."""
+    return code != 0 or any(l.startswith("Warning:") for l in output)
 
 
 def numbers(output):
@@ -80,20 +77,12 @@ def main():
         failures.append("integrated volume %.2f against the hydrostatics' %.2f" % (v, volume))
     if abs(centre - lcb) > 0.0025 * length:
         failures.append("integrated centre %.3f against the hydrostatics' %.3f" % (centre, lcb))
-    curve_volume, curve_centre = 2289.655, 51.484
+    curve_volume, curve_centre = 2289.659, 51.682
     if abs(v / curve_volume - 1) > 0.01:
         failures.append("integrated volume %.2f against the curve's %.3f" % (v, curve_volume))
     if abs(centre - curve_centre) > 0.0025 * length:
         failures.append("integrated centre %.3f against the curve's %.3f (%.2f %% of the length)"
                         % (centre, curve_centre, 100 * abs(centre - curve_centre) / length))
-    # The hull holds the curve's volume and centre: no warning says otherwise. Its stern sections
-    # hold less than the curve asks, which the warning of the section that departs most says.
-    for line in output:
-        if line.startswith("Warning:") and not failed(1, [line]):
-            if "holds a volume of" not in line:
-                continue
-        if "does not let the hull follow the curve" in line or line.startswith("Warning:"):
-            failures.append("the generator says: " + line)
     if failures:
         sys.exit("\n".join(failures))
 

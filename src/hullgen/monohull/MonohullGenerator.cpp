@@ -161,9 +161,12 @@ struct MhgFlagWhile {
 };
 
 // The most generation stations one generation adds where its lofted hull departs from its curve
-// between two stations, and how close (of the length) an added one may come to another.
+// between two stations, and how close (of the length) an added one may come to another. By the
+// yacht's stern, where the keel rises through the waterplane within a sixth of the length, the
+// sections at 4 m departed 1.4 % of the largest half way between stations 3 m (3.2 % of the
+// length) apart until a station could come within 1.5 m of another.
 constexpr int MhgMostAddedStations = 4;
-constexpr double MhgAddedStationClearance = 0.02;
+constexpr double MhgAddedStationClearance = 0.015;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;
@@ -970,6 +973,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   // deep on the rising stem and 0.54 m wide at the waterline, held 0.32 (about the triangle
   // between them) where the first curve asked 0.63, as much as the rectangle of its frame.
   FFineAft = FFineFwd = FHoldRunVolume = false;
+  FHeldAft = FHeldFwd = TMVector{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   FFirstRunVolume = std::numeric_limits<double>::quiet_NaN();
   GenerateOnce();
   if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
@@ -997,7 +1001,10 @@ void TCNMonohullGenerator::GenerateWithEnds() {
       // Not at the price of a hull that stands further outside its form or lower below it.
       if (!Sound()) continue;
       if (!Hold) {
-        if (FHullMiss < FirstMiss) return;
+        if (FHullMiss < FirstMiss) {
+          HoldFineEndsToHull(HoldSplit);
+          return;
+        }
         continue;
       }
       // Stations inboard help only once the fine end itself follows its curve.
@@ -1007,6 +1014,48 @@ void TCNMonohullGenerator::GenerateWithEnds() {
     }
   }
   FFineAft = FFineFwd = FHoldRunVolume = false;
+  FGenerationWarning.clear();
+  GenerateOnce();
+}
+
+void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
+  // A curve meeting the base line tangentially at a fine end may still ask the sections a little
+  // inboard of it for more than the form holds there: the end's frame is shallow and the lines
+  // lofted between its first two stations hold less than either station. The yacht at 2 m held
+  // 1.29 at X 82.6 by its stem, 2.0 % of its largest section short of the curve, and at 4 m 3.06
+  // at X 15.7 by its stern, 3.5 % short. The curve is made once more to pass through what the
+  // hull held where it fell shortest (unless a flat of side's section fixes the piece's through
+  // point there), first keeping the run's volume as the first curve had it; the rest of the
+  // volume then goes where the curve's fairness puts it, towards the middle body, instead of into
+  // a bulge of the stations beside the end. It is kept when the hull follows its curve more
+  // closely and stands no further outside its form, below it or across its lines.
+  if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
+  const TMVector None{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  const TMVector Aft = FShortAft && !FConstraints.Contains(gcFOSAft) ? FShortAftAt : None;
+  const TMVector Fwd = FShortFwd && !FConstraints.Contains(gcFOSFwd) ? FShortFwdAt : None;
+  if (!std::isfinite(Aft.X) && !std::isfinite(Fwd.X)) return;
+  const double FirstMiss = FHullMiss, FirstCrossing = LinesCrossing();
+  const THullOutside First = HullOutsideForm();
+  for (const bool Hold : {true, false}) {
+    if (Hold && !AHoldSplit) continue;
+    FHeldAft = Aft;
+    FHeldFwd = Fwd;
+    FHoldRunVolume = Hold;
+    bool Kept = false;
+    try {
+      FGenerationWarning.clear();
+      GenerateOnce();
+      const THullOutside Second = HullOutsideForm();
+      Kept = FHullMiss > 0 && FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
+             Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4 &&
+             LinesCrossing() <= FirstCrossing + 1e-4;
+    } catch (const std::exception&) {
+    }
+    if (Kept) return;
+  }
+  // The tangential curve's hull is made again.
+  FHeldAft = FHeldFwd = None;
+  FHoldRunVolume = false;
   FGenerationWarning.clear();
   GenerateOnce();
 }
@@ -1182,6 +1231,8 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   Curve.SetFineEnds(FFineAft && !(Curve.TransomArea() > 0), FFineFwd && !HasBulb);
   if (FHoldRunVolume && (Curve.FineAft() || Curve.FineFwd()) && std::isfinite(FFirstRunVolume))
     Curve.SetVolumeAft(FFirstRunVolume);
+  if (Curve.FineAft() && std::isfinite(FHeldAft.X)) Curve.SetThroughPointAft(FHeldAft);
+  if (Curve.FineFwd() && std::isfinite(FHeldFwd.X)) Curve.SetThroughPointFwd(FHeldFwd);
 
   // The investigations cut the network alone, the same for every generation of one update: the
   // console hears them once.
@@ -1958,17 +2009,22 @@ void TCNMonohullGenerator::MeasureHullAgainstCurve() {
   }
   std::sort(Aft.begin(), Aft.end());
   std::sort(Fwd.begin(), Fwd.end(), std::greater<>());
-  const auto Short = [&](double AFrom, double ATo) {
+  const auto Short = [&](double AFrom, double ATo, TMVector& AAt) {
+    AAt = {std::numeric_limits<double>::quiet_NaN(), 0, 0};
+    double Gap = 0.5 * MhgSectionDeparture * Largest;
     for (int I = 1; I < FineSteps; ++I) {
       const double X = Box.MinX + I * FineStep;
-      if (X > std::max(AFrom, CurveMin) && X < std::min(ATo, CurveMax) &&
-          Curves[I] - Hulls[I] > 0.5 * MhgSectionDeparture * Largest)
-        return true;
+      if (X > std::max(AFrom, CurveMin) && X < std::min(ATo, CurveMax) && Curves[I] - Hulls[I] > Gap) {
+        Gap = Curves[I] - Hulls[I];
+        AAt = {X, Hulls[I], 0};
+      }
     }
-    return false;
+    return std::isfinite(AAt.X);
   };
-  FShortAft = Aft.size() >= 2 && !(FSectionAreaCurve->TransomArea() > 0) && Short(S.XAft, Aft[1]);
-  FShortFwd = Fwd.size() >= 2 && !(FSectionAreaCurve->BulbLength() > 0) && Short(Fwd[1], S.XFwd);
+  FShortAft = Aft.size() >= 2 && !(FSectionAreaCurve->TransomArea() > 0) && Short(S.XAft, Aft[1], FShortAftAt);
+  FShortFwd = Fwd.size() >= 2 && !(FSectionAreaCurve->BulbLength() > 0) && Short(Fwd[1], S.XFwd, FShortFwdAt);
+  if (!FShortAft) FShortAftAt.X = std::numeric_limits<double>::quiet_NaN();
+  if (!FShortFwd) FShortFwdAt.X = std::numeric_limits<double>::quiet_NaN();
   if (!BodyMissed && !SectionMissed) return;
   const auto Signed = [](double AValue) { return (AValue >= 0 ? "+" : "") + FloatToStrFixed(AValue, 2); };
   std::string Reached;

@@ -387,6 +387,9 @@ private:
     double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
   };
   THullOutside HullOutsideForm(bool AWhole = false);
+  // Makes a fine end's curve pass through what the hull held where it fell shortest of it (see
+  // GenerateWithEnds); AHoldSplit: the run may keep the first curve's volume.
+  void HoldFineEndsToHull(bool AHoldSplit);
   // How far the lofted lines cross each other away from where they should, of the length.
   double LinesCrossing() const;
   // The area below the draught of the lofted hull's calculation section at X (both sides).
@@ -443,6 +446,13 @@ private:
   // when there is none): see GenerateWithEnds.
   bool FHoldRunVolume = false;
   double FFirstRunVolume = std::numeric_limits<double>::quiet_NaN();
+  // Where the last measured hull fell shortest of its curve towards a short end, and the area it
+  // held there (X NaN when it did not fall short there); and the points a fine end's curve is made
+  // to pass through (X NaN: none): see HoldFineEndsToHull.
+  TMVector FShortAftAt{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  TMVector FShortFwdAt{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  TMVector FHeldAft{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  TMVector FHeldFwd{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   // While the hull is made again within one generation.
   bool FRegenerating = false;
   double FHullMiss = 0;

@@ -352,11 +352,16 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // the depth below the drawn line's chord there. At 2 and 4 its curve meets the base line
 // tangentially at the ends of the canoe body and asks less of the end sections (they departed
 // 5.9 % and 6.8 % of the largest from it before); stations added between those the sections
-// depart between bring them within 1.7 % and 2.3 % (1.9 % and 3.5 % without).
+// depart between brought them within 1.7 % and 2.3 % (1.9 % and 3.5 % without). The lines lofted
+// between the first two stations by the stem (at 2) and the stern (at 4) still held less than the
+// curve asked there, 2.0 % and 3.5 % of the largest section at X 82.6 and 15.7: a curve made to
+// pass through what the hull held there keeps the yacht at 2 within 1 % (0.94 %, at X 56.3). At 4
+// the lines lofted between the stern's stations, 3 m apart, still lagged the curve by 1.43 % (at
+// X 19.1) until a station could be added half way between them: then within 0.73 %.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.023, 1e-3, 1e-3},
-      {2, 0.017, 1e-3, 1e-3},
+      {4, 0.01, 1e-3, 1e-3},
+      {2, 0.01, 1e-3, 1e-3},
       {7.5, 0.013, 1e-3, 0.0011},
   });
 }
