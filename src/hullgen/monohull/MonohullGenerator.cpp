@@ -1658,9 +1658,9 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   // curve asks half way between its stations at X 69.9 and 79.9, and 1.1 % less between those at
   // 60.0 and 69.9. Where a section departs by more than the tolerance between two stations, a
   // station is added half way between them (never in the parallel middle body, nor closer than
-  // a fiftieth of the length to another), and the hull is fitted again; it is kept when it
-  // follows its curve more closely and stands no further outside its form up to the deck. The
-  // stations the user gave stay as they are: the added ones live for this generation only.
+  // MhgAddedStationClearance of the length to another), and the hull is fitted again; it is kept
+  // when it follows its curve more closely and stands no further outside its form up to the deck.
+  // The stations the user gave stay as they are: the added ones live for this generation only.
   FStationPercents.clear();
   FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   FitHullToCurve();
