@@ -986,9 +986,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   const bool ShortAft = FShortAft, ShortFwd = FShortFwd;
   const MhgFlagWhile Again(FRegenerating);
   const auto Sound = [&] {
-    const THullOutside Second = HullOutsideForm();
-    return FHullMiss > 0 && Second.Outside <= First.Outside + 1e-4 && Second.Below <= First.Below + 1e-4 &&
-           Second.Lines <= First.Lines + 1e-4;
+    return FHullMiss > 0 && HullOutsideForm().NoWorseThan(First);
   };
   for (const bool Hold : {true, false}) {
     if (Hold && !HoldSplit) continue;
@@ -1034,8 +1032,9 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
   const TMVector Aft = FShortAft && !FConstraints.Contains(gcFOSAft) ? FShortAftAt : None;
   const TMVector Fwd = FShortFwd && !FConstraints.Contains(gcFOSFwd) ? FShortFwdAt : None;
   if (!std::isfinite(Aft.X) && !std::isfinite(Fwd.X)) return;
-  const double FirstMiss = FHullMiss, FirstCrossing = LinesCrossing();
-  const THullOutside First = HullOutsideForm();
+  const double FirstMiss = FHullMiss;
+  THullOutside First = HullOutsideForm();
+  First.Crossing = LinesCrossing();
   for (const bool Hold : {true, false}) {
     if (Hold && !AHoldSplit) continue;
     FHeldAft = Aft;
@@ -1045,10 +1044,9 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
     try {
       FGenerationWarning.clear();
       GenerateOnce();
-      const THullOutside Second = HullOutsideForm();
-      Kept = FHullMiss > 0 && FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
-             Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4 &&
-             LinesCrossing() <= FirstCrossing + 1e-4;
+      THullOutside Second = HullOutsideForm();
+      Second.Crossing = LinesCrossing();
+      Kept = FHullMiss > 0 && FHullMiss < FirstMiss && Second.NoWorseThan(First);
     } catch (const std::exception&) {
     }
     if (Kept) return;
@@ -1704,10 +1702,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
       FitHullToCurve();
       if (FGeneratedSections.Count() > 0) {
         MeasureHullAgainstCurve();
-        const THullOutside Second = HullOutsideForm(true);
-        Kept = FHullMiss < FirstMiss && Second.Outside <= First.Outside + 1e-4 &&
-               Second.Below <= First.Below + 1e-4 && Second.Lines <= First.Lines + 1e-4 &&
-               Second.Crossing <= First.Crossing + 1e-4;
+        Kept = FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First);
       }
     } catch (const std::exception&) {
     }

@@ -385,6 +385,12 @@ private:
   // plane of a line of another family away from that line.
   struct THullOutside {
     double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
+    // A hull made again is kept only when it stands no further out than the one before in any of
+    // these (to a ten-thousandth).
+    bool NoWorseThan(const THullOutside& A) const {
+      return Outside <= A.Outside + 1e-4 && Below <= A.Below + 1e-4 && Lines <= A.Lines + 1e-4 &&
+             Crossing <= A.Crossing + 1e-4;
+    }
   };
   THullOutside HullOutsideForm(bool AWhole = false);
   // Makes a fine end's curve pass through what the hull held where it fell shortest of it (see
