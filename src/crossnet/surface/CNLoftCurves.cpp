@@ -103,6 +103,21 @@ std::vector<TMVector> SpanSamples(TBSpline& ACurve, double ALo, double AHi) {
   return Points;
 }
 
+// The same 39 points of a span on which the curve is one cubic, from its ends' points and
+// derivatives (AP0, AD0 at parameter ALo; AP1, AD1 at AHi): the checks below sample every span of
+// every line a generator lofts, and evaluating each sample on the spline took a third of the
+// generator's time.
+std::vector<TMVector> CubicSpanSamples(const TMVector& AP0, const TMVector& AD0, const TMVector& AP1,
+                                       const TMVector& AD1, double ALo, double AHi) {
+  constexpr int Samples = 40;
+  const double H = AHi - ALo;
+  const TMVector T0 = Mul(AD0, H), T1 = Mul(AD1, H);
+  std::vector<TMVector> Points;
+  Points.reserve(Samples - 1);
+  for (int K = 1; K < Samples; ++K) Points.push_back(HermitePoint(AP0, T0, AP1, T1, double(K) / Samples));
+  return Points;
+}
+
 // How far the samples of a span (ASamples() made on first need) pass beyond the plane through AOn
 // with normal ANormal, away from the side ANeighbour lies on. Zero when the neighbour lies in the
 // plane too: then no side is beyond.
@@ -181,6 +196,27 @@ std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X) {
   return B.X > A.X ? A.Z + (B.Z - A.Z) * (X - A.X) / (B.X - A.X) : std::min(A.Z, B.Z);
 }
 
+// False when no point lies ADepth (> 0) below the highest the keel profile reaches over the
+// points' length: none can then lie that far under the keel. Most spans are so, and the profile
+// need not be looked up at each of their points. Half the depth is given away to rounding.
+bool LoftKeelMayRise(const std::vector<TMVector>& AKeel, const std::vector<TMVector>& APoints, double ADepth) {
+  if (AKeel.size() < 2 || APoints.empty()) return false;
+  double XLo = APoints.front().X, XHi = XLo, ZLo = APoints.front().Z;
+  for (const TMVector& P : APoints) {
+    XLo = std::min(XLo, P.X);
+    XHi = std::max(XHi, P.X);
+    ZLo = std::min(ZLo, P.Z);
+  }
+  XLo = std::max(XLo, AKeel.front().X);
+  XHi = std::min(XHi, AKeel.back().X);
+  if (XLo > XHi) return false;
+  double Highest = std::max(*LoftKeelAt(AKeel, XLo), *LoftKeelAt(AKeel, XHi));
+  const auto Less = [](const TMVector& P, double V) { return P.X < V; };
+  for (auto It = std::lower_bound(AKeel.begin(), AKeel.end(), XLo, Less); It != AKeel.end() && It->X <= XHi; ++It)
+    Highest = std::max(Highest, It->Z);
+  return ZLo < Highest - ADepth / 2;
+}
+
 // How far the samples of a span leave the range [AMin, AMax] along the axis.
 double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AMin, double AMax) {
   double Worst = 0;
@@ -216,12 +252,16 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   for (size_t I = 0; I < N; ++I) T[I] = ACurve->Knot(static_cast<int>(I) + 3);
   for (size_t I = 1; I < N; ++I)
     if (!(T[I] > T[I - 1])) return;
-  const auto Offending = [&](TBSpline& ACandidate, double ALimit) {
+  // A candidate curve is one cubic between each two of its parameters T, given by its points and
+  // derivatives there (AAt, ADerivatives).
+  const auto Offending = [&](const std::vector<TMVector>& AAt, const std::vector<TMVector>& ADerivatives,
+                             double ALimit) {
     std::vector<TLoftSpanLimit> Result;
     // Each span is sampled once, for its planes and the box alike.
     std::vector<std::vector<TMVector>> Samples(N - 1);
     const auto SpanPoints = [&](size_t A) -> const std::vector<TMVector>& {
-      if (Samples[A].empty()) Samples[A] = SpanSamples(ACandidate, T[A], T[A + 1]);
+      if (Samples[A].empty())
+        Samples[A] = CubicSpanSamples(AAt[A], ADerivatives[A], AAt[A + 1], ADerivatives[A + 1], T[A], T[A + 1]);
       return Samples[A];
     };
     // The spans next to a crossing that pass beyond its plane; at an end of the segment, the one
@@ -260,8 +300,10 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
         if (!(Limit > 0) || !KA || !KB || APoints[I].Z < *KA - On || APoints[I + 1].Z < *KB - On) continue;
         // An end a hair below the keel holds the span only as far below it.
         const double Short = std::max({0.0, *KA - APoints[I].Z, *KB - APoints[I + 1].Z});
+        const std::vector<TMVector>& Points = SpanPoints(I);
+        if (!LoftKeelMayRise(*AKeel, Points, Limit + Short)) continue;
         double Worst = 0;
-        for (const TMVector& P : SpanPoints(I))
+        for (const TMVector& P : Points)
           if (const auto K = LoftKeelAt(*AKeel, P.X)) Worst = std::max(Worst, *K - Short - P.Z);
         if (Worst > Limit) Result.push_back({I, I + 1, TMVector{0, 0, 1}, true, true});
       }
@@ -289,10 +331,14 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   // the plane (a waterline along a bottom with little rise of floor), a dip of a ten-thousandth of
   // the line's extent crosses the plane again far from the crossing.
   const double Strict = 1e-3 * ATolerance;
-  std::vector<TLoftSpanLimit> Spans = Offending(*ACurve, Strict);
+  std::vector<TMVector> At(N), D(N);
+  for (size_t I = 0; I < N; ++I) {
+    const TCurveDerivatives Derivatives = ACurve->Derivatives(T[I]);
+    At[I] = Derivatives.Q;
+    D[I] = Derivatives.Qd;
+  }
+  std::vector<TLoftSpanLimit> Spans = Offending(At, D, Strict);
   if (Spans.empty()) return;
-  std::vector<TMVector> D(N);
-  for (size_t I = 0; I < N; ++I) D[I] = ACurve->Derivatives(T[I]).Qd;
   std::unique_ptr<TBSpline> Limited;
   for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
     // The keel's spans first: where one shares an end with a span held at a crossing's plane, a
@@ -339,7 +385,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       else D[B] = Add(D[B], Mul(Normal, NewSB * Scale - SB));
     }
     Limited = HermiteCurve(APoints, D, T);
-    Spans = Offending(*Limited, Strict);
+    Spans = Offending(APoints, D, Strict);
     // A span held above the keel may take a few more passes than the planes and the box.
     if (Pass == 3 && std::all_of(Spans.begin(), Spans.end(), [](const TLoftSpanLimit& S) { return S.Keel; }))
       for (int More = 0; More < 4 && !Spans.empty(); ++More) {
@@ -359,7 +405,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
           }
         }
         auto Next = HermiteCurve(APoints, D, T);
-        auto NextSpans = Offending(*Next, Strict);
+        auto NextSpans = Offending(APoints, D, Strict);
         // A pass that sends the line across a plane or out of the box again is not taken.
         if (!std::all_of(NextSpans.begin(), NextSpans.end(), [](const TLoftSpanLimit& S) { return S.Keel; })) break;
         Limited = std::move(Next);
