@@ -663,21 +663,30 @@ TFrenetFrame TBSpline::Frenet(double T) {
 
 std::unique_ptr<TRPoint> TBSpline::FCoordinateSearch(TCoordComponent Coord, double Value) {
   CalcKnot();
+  // The coordinate of Ft(T), without making a point object: a bisection evaluates the curve a few
+  // dozen times for one answer (a section area curve is read this way at every station a
+  // generator measures). Each step evaluates its midpoint only; the ends carry over.
+  const auto CoordAt = [&](double T) {
+    TRPoint P(BSplinePointAt(*this, T));
+    P.R = 1;
+    return P.GetCoord(Coord);
+  };
   double a = MinT(), b = MaxT();
+  double ca = CoordAt(a), cb = CoordAt(b);
   double d = a;
   for (int Step = 0; Step < MaxBisectionSteps; ++Step) {
-    const auto Pb = Ft(b);
-    const auto Pa = Ft(a);
     d = (a + b) / 2;
-    auto Pd = Ft(d);
-    const double c = Pd->GetCoord(Coord);
-    if (c == Value) return Pd;
-    if (IsBetween(c, Pa->GetCoord(Coord), Value))
+    const double c = CoordAt(d);
+    if (c == Value) return Ft(d);
+    if (IsBetween(c, ca, Value)) {
       b = d;
-    else if (IsBetween(Pb->GetCoord(Coord), Pd->GetCoord(Coord), Value))
+      cb = c;
+    } else if (IsBetween(cb, c, Value)) {
       a = d;
-    else
+      ca = c;
+    } else {
       return nullptr;
+    }
     if (std::fabs(Value - c) < FAccuracy) break;
   }
   return Ft(d);

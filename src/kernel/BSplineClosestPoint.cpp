@@ -1,5 +1,6 @@
 // Closest points, plane crossings and Greville abscissae of B-spline curves.
 #include "kernel/BSplineClosestPoint.h"
+#include "kernel/BSplinePoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ TMVector ClosestPoint(TBSpline& Curve, const TResidual& Residual, double& T) {
   double t = MinT, Best = 0;
   for (int i = 0; i <= M; ++i) {
     const double ti = i == M ? MaxT : MinT + Range * i / M;
-    const double Distance = Len(Residual(PointToVector(*Curve.Ft(ti))));
+    const double Distance = Len(Residual(BSplinePointAt(Curve, ti)));
     if (i == 0 || Distance < Best) {
       Best = Distance;
       t = ti;
