@@ -743,6 +743,7 @@ std::unique_ptr<TPolyline> TBSpline::ResultLine() const {
   std::vector<double> Parameters;
   ParameterisationArray(Count(), AOrder, FSegments, 300, RangeMin(AOrder, K), RangeMax(AOrder, K), K, bspNonUniform,
                         Parameters);
+  Result->SetCapacity(static_cast<int>(Parameters.size()));
   for (double t : Parameters) {
     TRPoint* P = Result->Add(Evaluate(AOrder, K, t));
     P->T = t;
