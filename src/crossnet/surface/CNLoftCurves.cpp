@@ -105,8 +105,8 @@ std::vector<TMVector> SpanSamples(TBSpline& ACurve, double ALo, double AHi) {
 
 // The same 39 points of a span on which the curve is one cubic, from its ends' points and
 // derivatives (AP0, AD0 at parameter ALo; AP1, AD1 at AHi): the checks below sample every span of
-// every line a generator lofts, and evaluating each sample on the spline took a third of the
-// generator's time.
+// every line a generator lofts, and with each sample evaluated on the spline they took nearly half
+// of a generation's time.
 std::vector<TMVector> CubicSpanSamples(const TMVector& AP0, const TMVector& AD0, const TMVector& AP1,
                                        const TMVector& AD1, double ALo, double AHi) {
   constexpr int Samples = 40;
