@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
@@ -43,8 +44,9 @@ struct SsOutline {
   bool Found = false;
 };
 
-SsOutline SsOutlineAt(const std::vector<std::unique_ptr<TPolyline>>& ACurves, double X) {
-  SsOutline O;
+// Takes into the outline at station X where the form's segment P-Q crosses the plane of the
+// station, or P lies in it (and Q, for the last segment of a curve).
+void SsTakeSegment(SsOutline& O, const TRPoint& P, const TRPoint& Q, bool ALast, double X) {
   const auto Take = [&O](double Y, double Z) {
     if (!O.Found) {
       O.HalfBreadth = std::fabs(Y);
@@ -55,18 +57,49 @@ SsOutline SsOutlineAt(const std::vector<std::unique_ptr<TPolyline>>& ACurves, do
     O.HalfBreadth = std::max(O.HalfBreadth, std::fabs(Y));
     O.Bottom = std::min(O.Bottom, Z);
   };
-  for (const auto& Line : ACurves)
-    for (int I = 0; I + 1 < Line->Count(); ++I) {
-      const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
-      if (std::fabs(P.X - X) < 1e-9) Take(P.Y, P.Z);
-      if ((P.X - X) * (Q.X - X) < 0) {
-        const double T = (X - P.X) / (Q.X - P.X);
-        Take(P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z));
-      }
-      if (I + 2 == Line->Count() && std::fabs(Q.X - X) < 1e-9) Take(Q.Y, Q.Z);
-    }
-  return O;
+  if (std::fabs(P.X - X) < 1e-9) Take(P.Y, P.Z);
+  if ((P.X - X) * (Q.X - X) < 0) {
+    const double T = (X - P.X) / (Q.X - P.X);
+    Take(P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z));
+  }
+  if (ALast && std::fabs(Q.X - X) < 1e-9) Take(Q.Y, Q.Z);
 }
+
+// The outline at any station: the form's segments filed by the stretch of X each spans, so that a
+// station looks only at those that may cross it. The curves must outlive it.
+class SsOutlines {
+public:
+  explicit SsOutlines(const std::vector<std::unique_ptr<TPolyline>>& ACurves) {
+    for (const auto& Line : ACurves)
+      for (int I = 0; I < Line->Count(); ++I) {
+        FMinX = std::min(FMinX, Line->GetPoint(I)->X);
+        FMaxX = std::max(FMaxX, Line->GetPoint(I)->X);
+      }
+    FWidth = std::max(FMaxX - FMinX, 1e-9) / FBins.size();
+    for (const auto& Line : ACurves)
+      for (int I = 0; I + 1 < Line->Count(); ++I) {
+        const TSegment S{Line->GetPoint(I), Line->GetPoint(I + 1), I + 2 == Line->Count()};
+        for (int B = Bin(std::min(S.P->X, S.Q->X) - 1e-9); B <= Bin(std::max(S.P->X, S.Q->X) + 1e-9); ++B)
+          FBins[B].push_back(S);
+      }
+  }
+  SsOutline At(double X) const {
+    SsOutline O;
+    for (const TSegment& S : FBins[Bin(X)]) SsTakeSegment(O, *S.P, *S.Q, S.Last, X);
+    return O;
+  }
+
+private:
+  struct TSegment {
+    const TRPoint *P, *Q;
+    bool Last;
+  };
+  int Bin(double X) const {
+    return std::clamp(static_cast<int>(std::floor((X - FMinX) / FWidth)), 0, static_cast<int>(FBins.size()) - 1);
+  }
+  std::vector<std::vector<TSegment>> FBins = std::vector<std::vector<TSegment>>(512);
+  double FMinX = std::numeric_limits<double>::max(), FMaxX = std::numeric_limits<double>::lowest(), FWidth = 1;
+};
 
 // The half-breadth where the section's outline crosses the waterplane (0 when it does not).
 double SsWaterlineHalfBreadth(const TPolyline& ASection, double ADraught) {
@@ -83,7 +116,8 @@ double SsWaterlineHalfBreadth(const TPolyline& ASection, double ADraught) {
 // A sample at a draught and how closely its hull keeps to its curve and its form. The aim is every
 // station's area within 1 % of the largest section of the curve, no point outside the outline at
 // its station or below its bottom by more than a thousandth of the depth there, and the waterline
-// beam within a thousandth of the form's. Where the lofted hull does not reach that yet, the row
+// beam within a thousandth of the form's; the same bound holds the lofted lines themselves, from
+// the keel up to the deck (Lines). Where the lofted hull does not reach that yet, the row
 // holds the figure it reaches, so that a change that loses more is caught, and the generation
 // must have warned of an area beyond 1 %: where the stern and stem rise through the draught the
 // form holds less than the curve asks at the stations beside them, and the lines bulge past the
@@ -93,6 +127,7 @@ struct SsCase {
   double Draught;
   double Area = 0.01, Outside = 1e-3, Below = 1e-3, Beam = 1e-3;
   bool Flat = false;
+  double Lines = 1e-3;
 };
 
 void RegisterSampleClasses() {
@@ -131,6 +166,7 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     for (int I = 0; I < G.Curves().Count(); ++I)
       if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I)))
         if (auto Line = Curve->BSpline().BSpline().ResultLine()) Form.push_back(std::move(Line));
+    const SsOutlines Outlines(Form);
     const TMaxMin Box = G.Curves().Size();
     const double L = Box.MaxX - Box.MinX, T = Case.Draught;
 
@@ -166,7 +202,7 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
         WorstArea = std::fabs(Held - Sac.Area(X));
         WorstAreaX = X;
       }
-      const SsOutline O = SsOutlineAt(Form, X);
+      const SsOutline O = Outlines.At(X);
       if (!O.Found) continue;
       FormBeam = std::max(FormBeam, 2 * O.HalfBreadth);
       Bwl = std::max(Bwl, 2 * SsWaterlineHalfBreadth(*S, T));
@@ -225,6 +261,29 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
       EXPECT_GT(std::fabs(Percent), 1.0);
       EXPECT_LE(WorstArea / Largest, std::fabs(Percent) / 100 + 1e-3) << "at X " << WorstAreaX;
     }
+    // The lofted lines themselves, from the keel up to the deck (the calculation sections above
+    // are cut below the waterline only): every point of the sections, waterlines and buttocks
+    // against the outline at its own station, outside it or below its bottom, of the depth there.
+    double WorstLine = 0, WorstLineX = 0, WorstLineZ = 0;
+    for (TCNLoftCurves* Family : {&G.SectionList(), &G.WaterlineList(), &G.ButtockList()})
+      for (int I = 0; I < Family->Count(); ++I) {
+        const TCNLoftCurve& Loft = *Family->GetCurve(I);
+        for (int K = 0; K < Loft.Count(); ++K) {
+          const std::unique_ptr<TPolyline> Line = Loft.GetSegment(K)->Curve().ResultLine();
+          for (int J = 0; Line && J < Line->Count(); ++J) {
+            const TRPoint& P = *Line->GetPoint(J);
+            const SsOutline O = Outlines.At(P.X);
+            if (!O.Found) continue;
+            const double Off = std::max(std::fabs(P.Y) - O.HalfBreadth, O.Bottom - P.Z) / (Box.MaxZ - O.Bottom);
+            if (Off > WorstLine) {
+              WorstLine = Off;
+              WorstLineX = P.X;
+              WorstLineZ = P.Z;
+            }
+          }
+        }
+      }
+    EXPECT_LE(WorstLine, Case.Lines) << "at X " << WorstLineX << " Z " << WorstLineZ;
     EXPECT_LE(WorstOut, Case.Outside) << "at X " << WorstOutX;
     EXPECT_LE(WorstBelow, Case.Below);
     EXPECT_LE(Bwl, FormBeam * (1 + Case.Beam));
@@ -246,14 +305,18 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // square of the distance from the stem while the curve fell straight to it). The curve that
       // meets the base line tangentially there, its run and entrance keeping their volumes, and a
       // station added between X 67.2 and 75.8 keep the hull within 0.7 % (0.4 % by the stem).
-      {2.5, 0.01, 0.0037, 1e-3, 1e-3, true},
+      // Above the draught the waterlines just forward of the flat of side's forward end (X 61 to
+      // 63, Z 3 to 4) stand up to 0.021 of the depth (0.039 at 1.5) outside the outline there: the
+      // flat ends at Y 5 where the deck, the only curve across those stations, is narrower, and
+      // the side does not turn in to the deck so soon after the flat.
+      {2.5, 0.01, 0.0037, 1e-3, 1e-3, true, 0.022},
       // The calculation sections keep to the outline at their station and to the flat of side and
       // bottom. At 1.5 the stern and the stem rise through the draught: the curve asked the sections
       // by the stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines
       // lofted across the stern crossed the section at X 17.75 0.025 m below its profile. Made to
       // meet the base line tangentially there, with the lines held above the keel, the curve leaves
       // the hull within 1.8 % of the largest section.
-      {1.5, 0.019, 1e-3, 1e-3, 1e-3, true},
+      {1.5, 0.019, 1e-3, 1e-3, 1e-3, true, 0.041},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -272,14 +335,17 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // area they could not hold into a fuller run, whose shoulder stood 0.0108 of the depth outside the
 // outline, and was not kept. Made so with the run and the entrance keeping their volumes, the
 // entrance's own sections hold it and the hull keeps within 1 %.
+// Its waterlines above the draught leave the outline by the flat of side's ends as the small ship's
+// do (0.024 of the depth at X 28.1 at 2.5, 0.040 at X 61.3 at 1.5), and at 4.5 the top waterline
+// stands 0.0022 outside the stem's top.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
-      {2.5, 0.01, 0.0049, 1e-3, 1e-3, true},
+      {2.5, 0.01, 0.0049, 1e-3, 1e-3, true, 0.025},
       // At 1.5 the stations by the stern, which rises through the draught, hold less than the
       // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
       // the stern's profile (0.0072 of the depth before they were held above the keel line).
-      {1.5, 0.025, 0.0012, 0.0025, 1e-3, true},
-      {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
+      {1.5, 0.025, 0.0012, 0.0025, 1e-3, true, 0.042},
+      {4.5, 0.01, 1e-3, 1e-3, 1e-3, true, 0.0023},
   });
 }
 
@@ -335,11 +401,13 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
 // its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline. At
 // 2.5 stations added between those the sections departed between bring them within 2.0 % (6.5 %
 // before), its lines within 0.019 of the depth outside the outline (0.0225) and above the keel.
+// Above the draught its waterlines by the flats' free ends stand up to 0.044 of the depth outside
+// the outline (X 26.4) at 2.5 and 0.084 (X 61.1) at 1.5.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
-      {2.5, 0.021, 0.019, 1e-3},
-      {1.5, 0.054, 0.014, 1e-3},
-      {4.5, 0.01, 0.0097},
+      {2.5, 0.021, 0.019, 1e-3, 1e-3, false, 0.046},
+      {1.5, 0.054, 0.014, 1e-3, 1e-3, false, 0.086},
+      {4.5, 0.01, 0.0097, 1e-3, 1e-3, false, 0.0095},
   });
 }
 
@@ -357,12 +425,14 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // curve asked there, 2.0 % and 3.5 % of the largest section at X 82.6 and 15.7: a curve made to
 // pass through what the hull held there keeps the yacht at 2 within 1 % (0.94 %, at X 56.3). At 4
 // the lines lofted between the stern's stations, 3 m apart, still lagged the curve by 1.43 % (at
-// X 19.1) until a station could be added half way between them: then within 0.73 %.
+// X 19.1) until a station could be added half way between them: then within 0.73 %. Its top
+// waterline (Z 7) passes 0.0019 of the depth outside the outline by the stem's top (X 98.9) at
+// every draught.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.01, 1e-3, 1e-3},
-      {2, 0.01, 1e-3, 1e-3},
-      {7.5, 0.013, 1e-3, 0.0011},
+      {4, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
+      {2, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
+      {7.5, 0.013, 1e-3, 0.0011, 1e-3, false, 0.002},
   });
 }
 
