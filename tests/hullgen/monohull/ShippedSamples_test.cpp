@@ -130,6 +130,21 @@ struct SsCase {
   double Lines = 1e-3;
 };
 
+// The generator's lofted lines of one family (its sections, buttocks or waterlines), each drawn as
+// the polylines of its segments.
+std::vector<TFamilyLine> SsLoftedFamily(TCNLoftCurves& AList) {
+  std::vector<TFamilyLine> Family;
+  for (int I = 0; I < AList.Count(); ++I) {
+    const TCNLoftCurve& Loft = *AList.GetCurve(I);
+    TFamilyLine Line{Loft.LoftPlane().Offset, {}};
+    for (int K = 0; K < Loft.Count(); ++K)
+      if (std::unique_ptr<TPolyline> Segment = Loft.GetSegment(K)->Curve().ResultLine())
+        Line.Lines.push_back(std::move(Segment));
+    if (!Line.Lines.empty()) Family.push_back(std::move(Line));
+  }
+  return Family;
+}
+
 void RegisterSampleClasses() {
   for (const TGeometryClassDescriptor* C : {&GeoCNLoftGenerationClass(), &GeoCNCurveClass(), &GeoCNParameterClass(),
                                             &GeoCNTopologyPointClass()})
@@ -265,12 +280,10 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     // are cut below the waterline only): every point of the sections, waterlines and buttocks
     // against the outline at its own station, outside it or below its bottom, of the depth there.
     double WorstLine = 0, WorstLineX = 0, WorstLineZ = 0;
-    for (TCNLoftCurves* Family : {&G.SectionList(), &G.WaterlineList(), &G.ButtockList()})
-      for (int I = 0; I < Family->Count(); ++I) {
-        const TCNLoftCurve& Loft = *Family->GetCurve(I);
-        for (int K = 0; K < Loft.Count(); ++K) {
-          const std::unique_ptr<TPolyline> Line = Loft.GetSegment(K)->Curve().ResultLine();
-          for (int J = 0; Line && J < Line->Count(); ++J) {
+    for (TCNLoftCurves* List : {&G.SectionList(), &G.WaterlineList(), &G.ButtockList()})
+      for (const TFamilyLine& Lofted : SsLoftedFamily(*List))
+        for (const auto& Line : Lofted.Lines)
+          for (int J = 0; J < Line->Count(); ++J) {
             const TRPoint& P = *Line->GetPoint(J);
             const SsOutline O = Outlines.At(P.X);
             if (!O.Found) continue;
@@ -281,8 +294,6 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
               WorstLineZ = P.Z;
             }
           }
-        }
-      }
     EXPECT_LE(WorstLine, Case.Lines) << "at X " << WorstLineX << " Z " << WorstLineZ;
     EXPECT_LE(WorstOut, Case.Outside) << "at X " << WorstOutX;
     EXPECT_LE(WorstBelow, Case.Below);
@@ -364,17 +375,8 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
   G.SetDesignDraught(2.5);
   G.Update();
   ASSERT_EQ("", G.GenerationError());
-  std::vector<TFamilyLine> Families[3];
-  TCNLoftCurves* Lists[3]{&G.SectionList(), &G.ButtockList(), &G.WaterlineList()};
-  for (int A = 0; A < 3; ++A)
-    for (int I = 0; I < Lists[A]->Count(); ++I) {
-      const TCNLoftCurve& Loft = *Lists[A]->GetCurve(I);
-      TFamilyLine Line{Loft.LoftPlane().Offset, {}};
-      for (int K = 0; K < Loft.Count(); ++K)
-        if (std::unique_ptr<TPolyline> Segment = Loft.GetSegment(K)->Curve().ResultLine())
-          Line.Lines.push_back(std::move(Segment));
-      if (!Line.Lines.empty()) Families[A].push_back(std::move(Line));
-    }
+  std::vector<TFamilyLine> Families[3]{SsLoftedFamily(G.SectionList()), SsLoftedFamily(G.ButtockList()),
+                                       SsLoftedFamily(G.WaterlineList())};
   ASSERT_GE(Families[1].size(), 15u);
   ASSERT_GE(Families[2].size(), 8u);
   const TMaxMin Box = G.Curves().Size();
