@@ -491,14 +491,37 @@ std::unique_ptr<TPolylineList> GenerateCalculationSections(const TMaxMin& ABox,
   const double L = Box.MaxX - Box.MinX;
   auto Result = std::make_unique<TPolylineList>();
   constexpr double Inside = 10 * 0.0001; // ten tolerances inside the body
+  // A body the section function does not reach at an end of its box (a hull that ends in a point
+  // or an edge there) would lose all it holds between that end and the first inner station, and
+  // its volume with it: the station nearest the end where the function answers is looked for
+  // between the two.
+  const auto NearestAnswer = [&](double AFailed, double AAnswered) -> std::unique_ptr<TPolyline> {
+    std::unique_ptr<TPolyline> Found = ASectionFunction(AAnswered);
+    while (Found && std::fabs(AAnswered - AFailed) > Inside) {
+      const double Mid = (AFailed + AAnswered) / 2;
+      if (auto Section = ASectionFunction(Mid)) {
+        Found = std::move(Section);
+        AAnswered = Mid;
+      } else {
+        AFailed = Mid;
+      }
+    }
+    return Found;
+  };
   if (auto First = ASectionFunction(Box.MinX + Inside)) {
     First->SetX(Box.MinX);
     Result->Add(std::move(First));
+  } else if (n > 1) {
+    if (auto Nearest = NearestAnswer(Box.MinX + Inside, Box.MinX + L / n); Nearest && Nearest->X() < Box.MinX + L / n)
+      Result->Add(std::move(Nearest));
   }
   for (int r = 1; r < n; ++r) Result->Add(ASectionFunction(Box.MinX + r * L / n));
   if (auto Last = ASectionFunction(Box.MaxX - Inside)) {
     Last->SetX(Box.MaxX);
     Result->Add(std::move(Last));
+  } else if (n > 1) {
+    if (auto Nearest = NearestAnswer(Box.MaxX - Inside, Box.MinX + (n - 1) * L / n); Nearest && Nearest->X() > Box.MinX + (n - 1) * L / n)
+      Result->Add(std::move(Nearest));
   }
   int t = 0;
   while (t < Result->Count() - 2) {

@@ -311,6 +311,21 @@ TEST(Welds, BoxCalculationSectionsAskElevenStations) {
   EXPECT_EQ(Half->Count(), 11);
 }
 
+// A body whose section function answers only from X 1.3 to 28.4 inside a box from 0 to 30 (a
+// hull ending in a point or an edge at either end of its box): the stretches between its ends and
+// the first and last stations (3 and 27) are kept, so the volume is the body's.
+TEST(Welds, CalculationSectionsReachABodyThatEndsInsideItsBox) {
+  const TSectionFunction Inside = [](double X) -> std::unique_ptr<TPolyline> {
+    if (X < 1.3 || X > 28.4) return nullptr;
+    return BoxSection(X, 5, 0, 10);
+  };
+  auto Sections = GenerateCalculationSections(MakeMaxMin(0, -5, 0, 30, 5, 10), Inside);
+  ASSERT_GE(Sections->Count(), 11);
+  EXPECT_NEAR(Sections->GetPolyline(0)->X(), 1.3, 2e-3);
+  EXPECT_NEAR(Sections->GetPolyline(Sections->Count() - 1)->X(), 28.4, 2e-3);
+  EXPECT_NEAR(Sections->EvaluateVolume(TMPlane{{0, 0, 1}, 4}).Volume, (28.4 - 1.3) * 40, 0.1);
+}
+
 TEST(Welds, RefinementAddsSectionsWhereTheAreaChangesFast) {
   // A beam growing with the square root of X: the area curve bends hardest at the bow.
   const TSectionFunction Bulb = [](double X) { return BoxSection(X, 0.1 + 5 * std::sqrt(X / 30), 0, 10); };
