@@ -9,6 +9,10 @@ be negative, and the hull they make must hold the volume and centre of the secti
 the generator designed for Cp 0.60 (2289.659 m3 about X 51.682, as the generator's own
 integration of it gives them) within 1 % and 0.25 % of the length. The hull follows its curve within
 a percent of its largest section at every station, so the runs exit 0 without a warning.
+The same at 7.5 m, where the raked transom (its foot forward of the waterline's aft end) is
+immersed: the sections must reach from that end to the stem, and the prismatic coefficient they
+make (their volume over their largest area and the length between the first and the last) must be
+the 0.60 asked for, within half a percent.
 Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
 """
 import os
@@ -41,48 +45,76 @@ def numbers(output):
     return values
 
 
-def main():
-    hulvane, document, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+def measure(hulvane, document, folder, settings):
+    """The hull's hydrostatics and its calculation sections (X, area), sorted by X."""
     code, output = run(hulvane, document, folder,
-                       ["G = CNLoftGeneration1", "Print G.SectionArea.Count"])
+                       ["G = CNLoftGeneration1"] + settings + ["Print G.SectionArea.Count"])
     if failed(code, output):
         sys.exit("the count run failed (%d): %s" % (code, "\n".join(output)))
     count = int(numbers(output)[-1])
     if count < 20:
         sys.exit("too few calculation sections: %d" % count)
-    lines = ["G = CNLoftGeneration1", "Print G.Hydrostatics.Volume", "Print G.Hydrostatics.LCB"]
+    lines = ["G = CNLoftGeneration1"] + settings + ["Print G.Hydrostatics.Volume", "Print G.Hydrostatics.LCB"]
     for i in range(count):
         lines.append("Print G.SectionArea.Sections[%d].Centroid.X" % i)
         lines.append("Print G.SectionArea.Sections[%d].Area" % i)
     code, output = run(hulvane, document, folder, lines)
     if failed(code, output):
-        sys.exit("the measuring run failed (%d)" % code)
+        sys.exit("the measuring run failed (%d): %s" % (code, "\n".join(output)))
     values = numbers(output)
     if len(values) != 2 + 2 * count:
         sys.exit("expected %d numbers, read %d" % (2 + 2 * count, len(values)))
-    volume, lcb = values[0], values[1]
-    stations = sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
-    failures = []
-    for x, area in stations:
-        if area < 0:
-            failures.append("section at X %.3f has a negative area %.4f" % (x, area))
+    return values[0], values[1], sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
+
+
+def integrate(stations):
     v = m = 0.0
     for (x0, a0), (x1, a1) in zip(stations, stations[1:]):
         v += (x1 - x0) * (a0 + a1) / 2
         m += (x1 - x0) * (a0 * x0 + a1 * x1) / 2
-    length = 93.0  # the form's box: transom at X 7 to the stem head at X 100
-    centre = m / v if v else 0
-    print("sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f" % (count, v, centre, volume, lcb))
+    return v, (m / v if v else 0)
+
+
+def check_sections(stations, v, centre, volume, lcb, length, failures):
+    for x, area in stations:
+        if area < 0:
+            failures.append("section at X %.3f has a negative area %.4f" % (x, area))
     if abs(v / volume - 1) > 0.01:
         failures.append("integrated volume %.2f against the hydrostatics' %.2f" % (v, volume))
     if abs(centre - lcb) > 0.0025 * length:
         failures.append("integrated centre %.3f against the hydrostatics' %.3f" % (centre, lcb))
+
+
+def main():
+    hulvane, document, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    length = 93.0  # the form's box: transom at X 7 to the stem head at X 100
+    failures = []
+    volume, lcb, stations = measure(hulvane, document, folder, [])
+    v, centre = integrate(stations)
+    print("sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f" % (len(stations), v, centre, volume, lcb))
+    check_sections(stations, v, centre, volume, lcb, length, failures)
     curve_volume, curve_centre = 2289.659, 51.682
     if abs(v / curve_volume - 1) > 0.01:
         failures.append("integrated volume %.2f against the curve's %.3f" % (v, curve_volume))
     if abs(centre - curve_centre) > 0.0025 * length:
         failures.append("integrated centre %.3f against the curve's %.3f (%.2f %% of the length)"
                         % (centre, curve_centre, 100 * abs(centre - curve_centre) / length))
+
+    # At 7.5 m the waterline runs from the transom (X 7.14, where the transom crosses it) to the
+    # stem (X 99.47): the sections must cover that length.
+    volume, lcb, stations = measure(hulvane, document, folder, ["G.DesignDraught = 7.5"])
+    v, centre = integrate(stations)
+    wetted = [x for x, area in stations if area > 0]
+    aft, fwd = min(x for x, _ in stations), max(x for x, _ in stations)
+    largest = max(area for _, area in stations)
+    cp = v / (largest * (fwd - aft))
+    print("at 7.5: sections %d from X %.3f to %.3f: volume %.2f centre %.3f, Cp %.4f; hydrostatics %.2f %.3f"
+          % (len(stations), aft, fwd, v, centre, cp, volume, lcb))
+    check_sections(stations, v, centre, volume, lcb, length, failures)
+    if aft > 7.2 or fwd < 99.4 or not wetted or min(wetted) > aft + 1:
+        failures.append("the sections at 7.5 m run from X %.3f to %.3f, not over the waterline" % (aft, fwd))
+    if abs(cp / 0.60 - 1) > 0.005:
+        failures.append("the hull's prismatic coefficient at 7.5 m is %.4f, asked 0.60" % cp)
     if failures:
         sys.exit("\n".join(failures))
 

@@ -1213,19 +1213,38 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   S.Draught = FDraught;
   S.Depth = Box.MaxZ - Box.MinZ;
   S.Cm = S.Draught * S.Breadth != 0 ? S.MaxSectionArea / (S.Draught * S.Breadth) : 0;
+  // A transom raked forward below the water (its top aft, its foot forward of the waterline's
+  // aft end) cuts every section between the two: none holds the transom's area until its foot,
+  // and a curve that asked for that area at the waterline's end would ask the sections beside it
+  // for what the drawn transom leaves no room for. The curve starts at the foot. The wedge aft of
+  // it is the drawn transom's, taken as rising evenly from nothing at the waterline's end to the
+  // transom's area at the foot: the curve holds the targets less the wedge, its fullness targets
+  // keep meaning the waterline's length, and the summary holds the curve with the wedge.
+  const double TransomArea = FTopology->CalculateTransomArea(FDraught);
+  const double XWaterlineAft = S.XAft;
+  const double XTransomFoot = TransomArea > 0 ? FTopology->CalculateTransomForwardX(FDraught) : S.XAft;
+  const bool FootForward = XTransomFoot > S.XAft + 1e-6 * std::max(1.0, Box.MaxX - Box.MinX) && XTransomFoot < S.XPMBAft;
+  const double WedgeVolume = FootForward ? TransomArea * (XTransomFoot - XWaterlineAft) / 2 : 0;
+  const double WedgeX = XWaterlineAft + 2 * (XTransomFoot - XWaterlineAft) / 3;
+  if (FootForward) S.XAft = XTransomFoot;
 
   FSectionAreaCurve = std::make_unique<TSectionAreaGenerator>(S);
   TSectionAreaGenerator& Curve = *FSectionAreaCurve;
   Curve.SetControlPointCount(8);
-  if (FConstraints.Contains(gcCp)) Curve.SetCp(FCp);
-  if (FConstraints.Contains(gcLCB)) Curve.SetLCB(FLCB);
-  if (FConstraints.Contains(gcCpAft)) Curve.SetCpAft(FCpAft);
+  const double TargetVolume = (S.XFwd - XWaterlineAft) * FCp * S.MaxSectionArea;
+  if (FConstraints.Contains(gcCp)) Curve.SetVolume(TargetVolume - WedgeVolume);
+  if (FConstraints.Contains(gcLCB))
+    Curve.SetLCB(FConstraints.Contains(gcCp) && FootForward
+                     ? (FLCB * TargetVolume - WedgeX * WedgeVolume) / (TargetVolume - WedgeVolume)
+                     : FLCB);
+  if (FConstraints.Contains(gcCpAft))
+    Curve.SetVolumeAft((S.XPMBAft - XWaterlineAft) * FCpAft * S.MaxSectionArea - WedgeVolume);
   if (FConstraints.Contains(gcCpFwd)) Curve.SetCpFwd(FCpForward);
   if (HasBulb) {
     Curve.SetBulbLength(Tip.X - S.XFwd);
     Curve.SetBulbArea(S.MaxSectionArea * TKrachtBulbDiagrams::CvprToCabt(TKrachtBulbDiagrams::CbToCvpr(PreviousCb)));
   }
-  Curve.SetTransomArea(FTopology->CalculateTransomArea(FDraught));
+  Curve.SetTransomArea(TransomArea);
   Curve.SetFineEnds(FFineAft && !(Curve.TransomArea() > 0), FFineFwd && !HasBulb);
   if (FHoldRunVolume && (Curve.FineAft() || Curve.FineFwd()) && std::isfinite(FFirstRunVolume))
     Curve.SetVolumeAft(FFirstRunVolume);
@@ -1282,7 +1301,20 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   // and its summary (the targets' conversions and the panel) would hold whatever the failed
   // iteration left: the generation stops there and the summary stays as it was.
   const bool Failed = Curve.Generate(false);
-  const TSectionAreaSummary Result = Curve.SectionAreaSummary();
+  TSectionAreaSummary Result = Curve.SectionAreaSummary();
+  if (FootForward) {
+    const auto WithWedge = [&](double& AVolume, double& ACentre) {
+      ACentre = (ACentre * AVolume + WedgeX * WedgeVolume) / (AVolume + WedgeVolume);
+      AVolume += WedgeVolume;
+    };
+    WithWedge(Result.Volume, Result.LCB);
+    WithWedge(Result.VolumeRun, Result.LCBRun);
+    Result.XAft = XWaterlineAft;
+    const double Length = Result.XFwd - Result.XAft;
+    Result.Cp = Result.Volume / (Length * Result.MaxSectionArea);
+    Result.CpRun = Result.VolumeRun / ((Result.XPMBAft - Result.XAft) * Result.MaxSectionArea);
+    if (Result.Draught > 0 && Result.Breadth > 0) Result.Cb = Result.Volume / (Length * Result.Breadth * Result.Draught);
+  }
   if (Failed || !MhgSummaryIsFinite(Result)) {
     const std::string Reason = Curve.FailureReason().empty() ? "" : ": the curve " + Curve.FailureReason();
     FSectionAreaCurve.reset();
@@ -1757,11 +1789,15 @@ void TCNMonohullGenerator::FitHullToCurve() {
     AVolume = V * Step / 3;
     ACentre = V != 0 ? M / V : 0;
   };
+  // Hull and curve are compared over the curve's span: aft of a raked transom's foot (or of the
+  // waterline's end, where the transom rakes aft) the drawn transom shapes the hull, which no
+  // station can give or take.
   const double CurveMin = FSectionAreaCurve->MinX(), CurveMax = FSectionAreaCurve->MaxX();
-  for (int I = 0; I <= Steps; ++I) {
+  const auto OnCurve = [&](int I) {
     const double X = Box.MinX + I * Step;
-    Curve[I] = X < CurveMin || X > CurveMax ? 0 : GetSectionArea(X);
-  }
+    return X >= CurveMin && X <= CurveMax;
+  };
+  for (int I = 0; I <= Steps; ++I) Curve[I] = OnCurve(I) ? GetSectionArea(Box.MinX + I * Step) : 0;
   double TargetVolume = 0, TargetCentre = 0;
   Integrate(Curve, TargetVolume, TargetCentre);
   // Half the tolerances a designer holds the hull to (1 % of the volume, 0.25 % of the length).
@@ -1806,7 +1842,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
       }
       GenerateLoftCurves();
       if (MaxPasses == 1) return;
-      for (int I = 0; I <= Steps; ++I) Hull[I] = HullSectionArea(Box.MinX + I * Step);
+      for (int I = 0; I <= Steps; ++I) Hull[I] = OnCurve(I) ? HullSectionArea(Box.MinX + I * Step) : 0;
       Integrate(Hull, Volume, Centre);
       const double Miss = std::max(std::fabs(Volume / TargetVolume - 1) / VolumeTolerance,
                                    std::fabs(Centre - TargetCentre) / CentreTolerance);

@@ -914,6 +914,28 @@ double TCNMonohullTopology::CalculateTransomArea(double ADraught) {
   return std::fabs(Summary.Area);
 }
 
+double TCNMonohullTopology::CalculateTransomForwardX(double ADraught) {
+  double Best = std::numeric_limits<double>::quiet_NaN();
+  const auto Take = [&Best](double X) {
+    if (std::isfinite(X) && !(X <= Best)) Best = X;
+  };
+  TCNCurves& List = FAft->FTransom;
+  for (int I = 0; I < List.Count(); ++I) {
+    TCNCurve* Curve = List.GetCurve(I);
+    if (Curve == nullptr) continue;
+    const TPolyline& Line = Curve->Representation();
+    for (int J = 0; J < Line.Count(); ++J) {
+      const TRPoint& B = *Line.GetPoint(J);
+      if (B.Z <= ADraught) Take(B.X);
+      if (J == 0) continue;
+      const TRPoint& A = *Line.GetPoint(J - 1);
+      if ((A.Z < ADraught) != (B.Z < ADraught) && A.Z != B.Z)
+        Take(A.X + (B.X - A.X) * (ADraught - A.Z) / (B.Z - A.Z));
+    }
+  }
+  return Best;
+}
+
 bool FindBulbExtremes(TBSpline& AStem, double AXMid, TMVector& ARoot, TMVector& ATip) {
   const int N = AStem.Count();
   const int K = AStem.Order();

@@ -155,6 +155,10 @@ public:
   bool CalculateBulbGeometry(TMVector& ABulbRoot, TMVector& ABulbTip, double& ALateralArea);
   // Full underwater area of the transom; 0 without transom curves.
   double CalculateTransomArea(double ADraught);
+  // The most forward X of the transom below the waterplane (its crossing with the waterplane
+  // included); NaN when no transom curve is immersed. A transom whose foot lies forward of the
+  // waterline's aft end cuts every section between the two.
+  double CalculateTransomForwardX(double ADraught);
 
   // Read access for callers that walk the classification.
   TCNHullSurfaceForward& Forward() { return *FForward; }

@@ -98,6 +98,16 @@ TEST(MonohullMeasurementsTest, TransomAreaGrowsWithTheDraught) {
   EXPECT_LT(High, 32);
 }
 
+// The transom's most forward immersed point: where the waterline crosses it while it rakes aft
+// below the water, its top once it is wholly immersed, none above the water.
+TEST(MonohullMeasurementsTest, TransomForwardEndBelowTheDraught) {
+  ShipNetwork Ship;
+  TCNMonohullTopology Topology(&Ship.Nodes);
+  EXPECT_TRUE(std::isnan(Topology.CalculateTransomForwardX(1)));
+  EXPECT_NEAR(Topology.CalculateDWLAft(3), Topology.CalculateTransomForwardX(3), 1e-3);
+  EXPECT_NEAR(5.5, Topology.CalculateTransomForwardX(7), 1e-9);
+}
+
 TEST(MonohullMeasurementsTest, WithoutMidshipSectionTheMeasurementsFailSoftly) {
   CrossnetFakeManager Manager;
   TCNNodeList Nodes;
@@ -110,6 +120,7 @@ TEST(MonohullMeasurementsTest, WithoutMidshipSectionTheMeasurementsFailSoftly) {
   // The midship area of a hull without midship section is 0, not a failure.
   EXPECT_DOUBLE_EQ(0, Topology.CalculateMidshipSectionArea(2));
   EXPECT_DOUBLE_EQ(0, Topology.CalculateTransomArea(2));
+  EXPECT_TRUE(std::isnan(Topology.CalculateTransomForwardX(2)));
   TMVector Root, Tip;
   double Lateral = -1;
   EXPECT_FALSE(Topology.CalculateBulbGeometry(Root, Tip, Lateral));

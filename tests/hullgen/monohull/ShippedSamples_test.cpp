@@ -427,14 +427,17 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // curve asked there, 2.0 % and 3.5 % of the largest section at X 82.6 and 15.7: a curve made to
 // pass through what the hull held there keeps the yacht at 2 within 1 % (0.94 %, at X 56.3). At 4
 // the lines lofted between the stern's stations, 3 m apart, still lagged the curve by 1.43 % (at
-// X 19.1) until a station could be added half way between them: then within 0.73 %. Its top
-// waterline (Z 7) passes 0.0019 of the depth outside the outline by the stem's top (X 98.9) at
-// every draught.
+// X 19.1) until a station could be added half way between them: then within 0.73 %. At 7.5 the
+// transom, its top aft and its foot forward (X 8 against the waterline's end at 7.1), is immersed:
+// the sections between cut it and hold none of its area at the waterline's end, where the curve
+// asked for all of it (the hull held 5.95 at X 7.24 where the curve asked 18.58, 12.5 % of the
+// largest section); the curve now starts at the foot. Its top waterline (Z 7) passes 0.0019 of the
+// depth outside the outline by the stem's top (X 98.9) at every draught.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
       {4, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
       {2, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
-      {7.5, 0.013, 1e-3, 0.0011, 1e-3, false, 0.002},
+      {7.5, 0.01, 1e-3, 0.0011, 1e-3, false, 0.002},
   });
 }
 
