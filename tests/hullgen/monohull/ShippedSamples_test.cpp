@@ -97,9 +97,30 @@ private:
   int Bin(double X) const {
     return std::clamp(static_cast<int>(std::floor((X - FMinX) / FWidth)), 0, static_cast<int>(FBins.size()) - 1);
   }
-  std::vector<std::vector<TSegment>> FBins = std::vector<std::vector<TSegment>>(512);
+  std::vector<std::vector<TSegment>> FBins = std::vector<std::vector<TSegment>>(4096);
   double FMinX = std::numeric_limits<double>::max(), FMaxX = std::numeric_limits<double>::lowest(), FWidth = 1;
 };
+
+// A form curve drawn finely enough to measure against: its display polyline with ten chords
+// for each of its own. Where a stem curves hard (the yacht's top, 5 m of rake over 5 m of rise)
+// the display chords lie up to 2 mm inside the curve, which is a thousandth of the depth left
+// below the deck there; the finer chords lie within a hundredth of that.
+std::unique_ptr<TPolyline> SsFineLine(TBSpline& ACurve) {
+  std::unique_ptr<TPolyline> Coarse = ACurve.ResultLine();
+  if (ACurve.Order() < 2 || ACurve.Count() < ACurve.Order()) return Coarse; // drawn as its polygon
+  auto Fine = std::make_unique<TPolyline>();
+  for (int I = 0; I < Coarse->Count(); ++I) {
+    const TRPoint& P = *Coarse->GetPoint(I);
+    Fine->Add(P.X, P.Y, P.Z);
+    if (I + 1 == Coarse->Count()) continue;
+    const double T0 = P.T, T1 = Coarse->GetPoint(I + 1)->T;
+    for (int K = 1; K < 10 && T1 > T0; ++K) {
+      const std::unique_ptr<TRPoint> Q = ACurve.Ft(T0 + (T1 - T0) * K / 10);
+      Fine->Add(Q->X, Q->Y, Q->Z);
+    }
+  }
+  return Fine;
+}
 
 // The half-breadth where the section's outline crosses the waterplane (0 when it does not).
 double SsWaterlineHalfBreadth(const TPolyline& ASection, double ADraught) {
@@ -180,7 +201,7 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     std::vector<std::unique_ptr<TPolyline>> Form;
     for (int I = 0; I < G.Curves().Count(); ++I)
       if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I)))
-        if (auto Line = Curve->BSpline().BSpline().ResultLine()) Form.push_back(std::move(Line));
+        Form.push_back(SsFineLine(Curve->BSpline().BSpline()));
     const SsOutlines Outlines(Form);
     const TMaxMin Box = G.Curves().Size();
     const double L = Box.MaxX - Box.MinX, T = Case.Draught;
@@ -347,8 +368,7 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // outline, and was not kept. Made so with the run and the entrance keeping their volumes, the
 // entrance's own sections hold it and the hull keeps within 1 %.
 // Its waterlines above the draught leave the outline by the flat of side's ends as the small ship's
-// do (0.024 of the depth at X 28.1 at 2.5, 0.040 at X 61.3 at 1.5), and at 4.5 the top waterline
-// stands 0.0022 outside the stem's top.
+// do (0.024 of the depth at X 28.1 at 2.5, 0.040 at X 61.3 at 1.5).
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
       {2.5, 0.01, 0.0049, 1e-3, 1e-3, true, 0.025},
@@ -356,7 +376,7 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
       // the stern's profile (0.0072 of the depth before they were held above the keel line).
       {1.5, 0.025, 0.0012, 0.0025, 1e-3, true, 0.042},
-      {4.5, 0.01, 1e-3, 1e-3, 1e-3, true, 0.0023},
+      {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
 
@@ -418,8 +438,7 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // and stood up to 0.7 m off the keel, while the lofted sections beside them reached it: the
 // buttocks zig-zagged between the two and ran 0.13 m below the keel (2 % of the depth at 4, 3 % at
 // 7.5), and the sections passed through them. Aft, where the keel rises, the buttocks sagged under
-// it between the sections. At 7.5 the section at the stem's top stands on the stem a thousandth of
-// the depth below the drawn line's chord there. At 2 and 4 its curve meets the base line
+// it between the sections. At 2 and 4 its curve meets the base line
 // tangentially at the ends of the canoe body and asks less of the end sections (they departed
 // 5.9 % and 6.8 % of the largest from it before); stations added between those the sections
 // depart between brought them within 1.7 % and 2.3 % (1.9 % and 3.5 % without). The lines lofted
@@ -431,13 +450,14 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // transom, its top aft and its foot forward (X 8 against the waterline's end at 7.1), is immersed:
 // the sections between cut it and hold none of its area at the waterline's end, where the curve
 // asked for all of it (the hull held 5.95 at X 7.24 where the curve asked 18.58, 12.5 % of the
-// largest section); the curve now starts at the foot. Its top waterline (Z 7) passes 0.0019 of the
-// depth outside the outline by the stem's top (X 98.9) at every draught.
+// largest section); the curve now starts at the foot. Its lines keep to the outline at every
+// draught (measured against its display chords, the top waterline's end on the stem's top had
+// seemed 0.0019 of the depth outside it).
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
-      {4, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
-      {2, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
-      {7.5, 0.01, 1e-3, 0.0011, 1e-3, false, 0.002},
+      {4},
+      {2},
+      {7.5},
   });
 }
 
