@@ -492,12 +492,12 @@ std::unique_ptr<TPolylineList> GenerateCalculationSections(const TMaxMin& ABox,
   auto Result = std::make_unique<TPolylineList>();
   constexpr double Inside = 10 * 0.0001; // ten tolerances inside the body
   // A body the section function does not reach at an end of its box (a hull that ends in a point
-  // or an edge there) would lose all it holds between that end and the first inner station, and
-  // its volume with it: the station nearest the end where the function answers is looked for
-  // between the two.
-  const auto NearestAnswer = [&](double AFailed, double AAnswered) -> std::unique_ptr<TPolyline> {
-    std::unique_ptr<TPolyline> Found = ASectionFunction(AAnswered);
-    while (Found && std::fabs(AAnswered - AFailed) > Inside) {
+  // or an edge there) would lose all it holds between that end and the nearest inner station, and
+  // its volume with it: where that station answers, the station nearest the end where the
+  // function answers is looked for between the two.
+  const auto NearestAnswer = [&](double AFailed, double AAnswered) {
+    std::unique_ptr<TPolyline> Found;
+    while (std::fabs(AAnswered - AFailed) > Inside) {
       const double Mid = (AFailed + AAnswered) / 2;
       if (auto Section = ASectionFunction(Mid)) {
         Found = std::move(Section);
@@ -508,21 +508,17 @@ std::unique_ptr<TPolylineList> GenerateCalculationSections(const TMaxMin& ABox,
     }
     return Found;
   };
-  if (auto First = ASectionFunction(Box.MinX + Inside)) {
-    First->SetX(Box.MinX);
-    Result->Add(std::move(First));
-  } else if (n > 1) {
-    if (auto Nearest = NearestAnswer(Box.MinX + Inside, Box.MinX + L / n); Nearest && Nearest->X() < Box.MinX + L / n)
-      Result->Add(std::move(Nearest));
-  }
-  for (int r = 1; r < n; ++r) Result->Add(ASectionFunction(Box.MinX + r * L / n));
-  if (auto Last = ASectionFunction(Box.MaxX - Inside)) {
-    Last->SetX(Box.MaxX);
-    Result->Add(std::move(Last));
-  } else if (n > 1) {
-    if (auto Nearest = NearestAnswer(Box.MaxX - Inside, Box.MinX + (n - 1) * L / n); Nearest && Nearest->X() > Box.MinX + (n - 1) * L / n)
-      Result->Add(std::move(Nearest));
-  }
+  std::unique_ptr<TPolyline> First = ASectionFunction(Box.MinX + Inside);
+  if (First) First->SetX(Box.MinX);
+  std::vector<std::unique_ptr<TPolyline>> Inner;
+  for (int r = 1; r < n; ++r) Inner.push_back(ASectionFunction(Box.MinX + r * L / n));
+  std::unique_ptr<TPolyline> Last = ASectionFunction(Box.MaxX - Inside);
+  if (Last) Last->SetX(Box.MaxX);
+  if (!First && !Inner.empty() && Inner.front()) First = NearestAnswer(Box.MinX + Inside, Box.MinX + L / n);
+  if (!Last && !Inner.empty() && Inner.back()) Last = NearestAnswer(Box.MaxX - Inside, Box.MinX + (n - 1) * L / n);
+  Result->Add(std::move(First));
+  for (auto& Section : Inner) Result->Add(std::move(Section));
+  Result->Add(std::move(Last));
   int t = 0;
   while (t < Result->Count() - 2) {
     const TPolyline* S = Result->GetPolyline(t + 2);

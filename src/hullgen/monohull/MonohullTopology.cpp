@@ -893,47 +893,40 @@ double TCNMonohullTopology::CalculateMidshipSectionArea(double ADraught) {
   return std::fabs(Summary.Area);
 }
 
-double TCNMonohullTopology::CalculateTransomArea(double ADraught) {
-  TCNCurves& List = FAft->FTransom;
-  if (List.Count() == 0) return 0;
+namespace {
+
+// The part of the transom below the waterplane at ADraught: its curves welded into one outline,
+// closed against the model's extents; false when there is none.
+bool MhtTransomBelow(TCNCurves& AList, const TMaxMin& ASize, double ADraught, TSectionSummary& ASummary) {
+  if (AList.Count() == 0) return false;
   TPolylineList Polylines;
-  for (int I = 0; I < List.Count(); ++I) {
+  for (int I = 0; I < AList.Count(); ++I) {
     auto Copy = std::make_unique<TPolyline>();
-    Copy->Assign(List.GetCurve(I)->Representation());
+    Copy->Assign(AList.GetCurve(I)->Representation());
     if (Copy->Count() > 0) Polylines.Add(std::move(Copy));
   }
-  if (Polylines.Count() == 0) return 0;
+  if (Polylines.Count() == 0) return false;
   std::unique_ptr<TPolyline> Welded = WeldToSinglePolyline(Polylines);
-  if (Welded == nullptr || Welded->Count() < 2) return 0;
-  CloseSectionForExtents(Welded.get(), FSize);
-  if (Welded->Count() < 3) return 0;
+  if (Welded == nullptr || Welded->Count() < 2) return false;
+  CloseSectionForExtents(Welded.get(), ASize);
+  if (Welded->Count() < 3) return false;
   TUnderwaterSectionIterator Iterator(WaterplaneAtDraught(ADraught), *Welded);
-  if (!Iterator.Immersed()) return 0;
+  if (!Iterator.Immersed()) return false;
+  EvaluateSectionSummary(Iterator, ASummary);
+  return true;
+}
+
+} // namespace
+
+double TCNMonohullTopology::CalculateTransomArea(double ADraught) {
   TSectionSummary Summary;
-  EvaluateSectionSummary(Iterator, Summary);
-  return std::fabs(Summary.Area);
+  return MhtTransomBelow(FAft->FTransom, FSize, ADraught, Summary) ? std::fabs(Summary.Area) : 0;
 }
 
 double TCNMonohullTopology::CalculateTransomForwardX(double ADraught) {
-  double Best = std::numeric_limits<double>::quiet_NaN();
-  const auto Take = [&Best](double X) {
-    if (std::isfinite(X) && !(X <= Best)) Best = X;
-  };
-  TCNCurves& List = FAft->FTransom;
-  for (int I = 0; I < List.Count(); ++I) {
-    TCNCurve* Curve = List.GetCurve(I);
-    if (Curve == nullptr) continue;
-    const TPolyline& Line = Curve->Representation();
-    for (int J = 0; J < Line.Count(); ++J) {
-      const TRPoint& B = *Line.GetPoint(J);
-      if (B.Z <= ADraught) Take(B.X);
-      if (J == 0) continue;
-      const TRPoint& A = *Line.GetPoint(J - 1);
-      if ((A.Z < ADraught) != (B.Z < ADraught) && A.Z != B.Z)
-        Take(A.X + (B.X - A.X) * (ADraught - A.Z) / (B.Z - A.Z));
-    }
-  }
-  return Best;
+  TSectionSummary Summary;
+  return MhtTransomBelow(FAft->FTransom, FSize, ADraught, Summary) ? Summary.Size.MaxX
+                                                                    : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool FindBulbExtremes(TBSpline& AStem, double AXMid, TMVector& ARoot, TMVector& ATip) {
