@@ -326,29 +326,27 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
 // below the curve between the stations at X 58.6 and 67.2, and nothing was said; later the warning
 // named it. The section drawn at X 60 was lofted below the lowest waterline from the keel alone and
 // stood 0.2 m above the flat bottom its neighbouring stations held; the buttocks through it lifted
-// the bottom forward of it (4.7 % at 1.5, 1.4 % at 4.5).
+// the bottom forward of it (4.7 % at 1.5, 1.4 % at 4.5). By the stem, which rises through the
+// draught, the sections fell 1.3 % of the largest below the curve at 2.5 (0.32 held at X 82.7 where
+// it asked 0.63: the section there holds about as much as a triangle, which grows with the square
+// of the distance from the stem while the curve fell straight to it); the curve that meets the base
+// line tangentially there, its run and entrance keeping their volumes, and a station added between
+// X 67.2 and 75.8 keep the hull within 0.7 %.
+// Its flat of side once ended at Y 5 (X 30 and 60) where the deck was 4.87 and 4.6 wide, so the side
+// had to step out past the deck at the flat's ends, and every fair hull through those curves stood
+// outside the outline there (its waterlines 0.021 of the depth at X 61.5 at 2.5, 0.039 at 1.5). The
+// deck now runs straight at Y 5 from X 28 to 62, past both ends of the flat, and its stations at
+// X 20 and 70 are fuller: the lines keep within the outline at every draught.
 TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen.geo", {
-      // The flat of side starts at X 30 0.13 m outside the deck drawn at X 29.65: a fair hull
-      // cannot step out there, and the outline at 29.65 (the deck's) is passed by the side. By the
-      // stem, which rises through the draught, the sections fell 1.3 % of the largest below the
-      // curve (0.32 held at X 82.7 where it asked 0.63: 0.69 m deep on the stem and 0.5 m wide at
-      // the waterline, the section there holds about as much as a triangle, which grows with the
-      // square of the distance from the stem while the curve fell straight to it). The curve that
-      // meets the base line tangentially there, its run and entrance keeping their volumes, and a
-      // station added between X 67.2 and 75.8 keep the hull within 0.7 % (0.4 % by the stem).
-      // Above the draught the waterlines just forward of the flat of side's forward end (X 61 to
-      // 63, Z 3 to 4) stand up to 0.021 of the depth (0.039 at 1.5) outside the outline there: the
-      // flat ends at Y 5 where the deck, the only curve across those stations, is narrower, and
-      // the side does not turn in to the deck so soon after the flat.
-      {2.5, 0.01, 0.0037, 1e-3, 1e-3, true, 0.022},
-      // The calculation sections keep to the outline at their station and to the flat of side and
-      // bottom. At 1.5 the stern and the stem rise through the draught: the curve asked the sections
-      // by the stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines
-      // lofted across the stern crossed the section at X 17.75 0.025 m below its profile. Made to
-      // meet the base line tangentially there, with the lines held above the keel, the curve leaves
-      // the hull within 1.8 % of the largest section.
-      {1.5, 0.019, 1e-3, 1e-3, 1e-3, true, 0.041},
+      {2.5, 0.01, 1e-3, 1e-3, 1e-3, true},
+      // At 1.5 the stern and the stem rise through the draught: the curve asked the sections by the
+      // stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines lofted
+      // across the stern crossed the section at X 17.75 0.025 m below its profile. Made to meet the
+      // base line tangentially there, with the lines held above the keel and four stations added,
+      // the curve leaves the hull within 1.21 % of the largest section (at X 67.9, by the section
+      // drawn at X 70), and the generation says so.
+      {1.5, 0.0125, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -357,25 +355,22 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       {5.9, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
-// The same form with twenty generation stations and four times the lines: its sections stay
-// closer to the curve between the stations, but not by the stem at 2.5 nor by the stern at 1.5. A
-// station added half way between the last two brought the sections by the stem at 2.5 within
-// 0.93 %, but its section has a little tumblehome above its raised foot, and the waterlines by the
-// forefoot were no longer held in order: a buttock crossed a waterline's plane 0.11 m from the
-// waterline (see below), so the station is not kept. At 2.5 the sections by the stem fell 1.3 %
-// of the largest short of the curve; a curve meeting the base line tangentially there took the
-// area they could not hold into a fuller run, whose shoulder stood 0.0108 of the depth outside the
-// outline, and was not kept. Made so with the run and the entrance keeping their volumes, the
-// entrance's own sections hold it and the hull keeps within 1 %.
-// Its waterlines above the draught leave the outline by the flat of side's ends as the small ship's
-// do (0.024 of the depth at X 28.1 at 2.5, 0.040 at X 61.3 at 1.5).
+// The same form with twenty generation stations and four times the lines. A station added half
+// way between the last two brought the sections by the stem at 2.5 within 0.93 %, but its section
+// has a little tumblehome above its raised foot, and the waterlines by the forefoot were no longer
+// held in order: a buttock crossed a waterline's plane 0.11 m from the waterline (see below), so
+// the station is not kept. At 2.5 the sections by the stem fell 1.3 % of the largest short of the
+// curve; a curve meeting the base line tangentially there took the area they could not hold into a
+// fuller run, whose shoulder stood 0.0108 of the depth outside the outline, and was not kept. Made
+// so with the run and the entrance keeping their volumes, the entrance's own sections hold it and
+// the hull keeps within 1 %. At 1.5 the stations by the stern, which rises through the draught,
+// held less than the curve asked (0.61 of 0.89 at X 12.5) while a tangential curve that followed
+// within 1 % stood further outside the outline by the flat of side's free end and was refused; with
+// the deck past the flat's ends the hull follows its curve there too.
 TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_fine.geo", {
-      {2.5, 0.01, 0.0049, 1e-3, 1e-3, true, 0.025},
-      // At 1.5 the stations by the stern, which rises through the draught, hold less than the
-      // curve asks (0.61 of 0.89 at X 12.5), and the buttocks across it still pass a little below
-      // the stern's profile (0.0072 of the depth before they were held above the keel line).
-      {1.5, 0.025, 0.0012, 0.0025, 1e-3, true, 0.042},
+      {2.5, 0.01, 1e-3, 1e-3, 1e-3, true},
+      {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }

@@ -111,19 +111,25 @@ Name=Deck
 Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
-NumConstraints=3
+NumConstraints=5
 TCNInterpolateConstraint
   Vertex=1
 TCNStraightConstraint
   Vertex=2
-TCNInterpolateConstraint
+TCNStraightConstraint
+  Vertex=3
+TCNStraightConstraint
   Vertex=4
-NumPoints=6
+TCNInterpolateConstraint
+  Vertex=6
+NumPoints=8
 5.500000 4.000000 6.000000 (Vertex 2 on Curve Transom)
-20.000000 4.600000 6.000000
+20.000000 4.950000 6.000000
+28.000000 5.000000 6.000000
 40.000000 5.000000 6.000000 (Vertex 4 on Curve MidshipAft)
 50.000000 5.000000 6.000000 (Vertex 4 on Curve MidshipForward)
-70.000000 4.000000 6.000000
+62.000000 5.000000 6.000000
+70.000000 4.600000 6.000000
 90.000000 0.000000 6.000000 (Vertex 3 on Curve Stem)
 
 [TCNCurve]
@@ -136,7 +142,7 @@ NumPoints=4
 20.000000 0.000000 0.500000 (Vertex 1 on Curve Stern)
 20.000000 2.000000 0.800000
 20.000000 3.600000 2.500000
-20.000000 4.600000 6.000000 (Vertex 1 on Curve Deck)
+20.000000 4.950000 6.000000 (Vertex 1 on Curve Deck)
 
 [TCNCurve]
 Name=SectionForward
@@ -148,7 +154,7 @@ NumPoints=4
 70.000000 0.000000 0.000000 (Vertex 1 on Curve Stem)
 70.000000 2.000000 0.300000
 70.000000 3.500000 2.000000
-70.000000 4.000000 6.000000 (Vertex 4 on Curve Deck)
+70.000000 4.600000 6.000000 (Vertex 6 on Curve Deck)
 
 [TCNCurve]
 Name=FlatOfSide

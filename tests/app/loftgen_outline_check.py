@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""The small ships' generated hulls measured against the deck they were drawn with, from outside
+the program.
+
+Runs the real executable on loftgen.geo and loftgen_fine.geo at several draughts up to the deck.
+Each run sets the generator's draught, exports the generated lines (sections, waterlines and
+buttocks) and the deck curve as DXF files, and prints the hull's volume. The files are read with
+ezdxf, and here:
+- no point of a lofted line may lie outside the deck's half-breadth at its own X by more than a
+  thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
+  step out past the deck they rise to);
+- between the midship sections (X 40 to 50), where both sections and the flat of side stand at
+  Y 5 from Z 2 up to the deck, every point of the lines in that band holds Y 5 within a thousandth
+  of the beam;
+- a run that follows its section area curve exits 0 without a warning; the one draught where the
+  small ship's sections cannot (1.5 m, its stern and stem rising through the waterplane) must say
+  so in a "Warning:" line naming the section and fail with exit code 1, and its lines must still
+  keep inside the deck.
+Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
+Exit 77 when ezdxf is missing outside CI.
+"""
+import bisect
+import os
+import shutil
+import subprocess
+import sys
+
+IN_CI = os.environ.get("CI") == "true"
+try:
+    import ezdxf
+except ImportError:
+    if IN_CI:
+        print("ezdxf is missing (python3-ezdxf), CI needs it")
+        sys.exit(1)
+    print("SKIPPED: ezdxf is not installed (python3-ezdxf)")
+    sys.exit(77)
+
+DEPTH = 6.0  # keel at Z 0, deck at Z 6
+BEAM = 10.0
+# document, draught, whether the generation must warn that its sections depart from the curve
+CASES = [
+    ("loftgen.geo", 2.5, False),
+    ("loftgen.geo", 1.5, True),
+    ("loftgen.geo", 4.5, False),
+    ("loftgen.geo", 5.9, False),
+    ("loftgen_fine.geo", 2.5, False),
+    ("loftgen_fine.geo", 1.5, False),
+    ("loftgen_fine.geo", 4.5, False),
+]
+
+
+def polylines(path):
+    """The curve points of every polyline of the file (not the frames of spline-fit ones)."""
+    doc = ezdxf.readfile(path)
+    lines = []
+    for e in doc.modelspace():
+        if e.dxftype() == "POLYLINE":
+            lines.append([tuple(v.dxf.location) for v in e.vertices if not v.dxf.flags & 16])
+    return lines
+
+
+class Deck:
+    """The deck's half-breadth at any X, read off its exported polyline (X rises along it)."""
+
+    def __init__(self, points):
+        points = sorted(points)
+        self.x = [p[0] for p in points]
+        self.y = [abs(p[1]) for p in points]
+
+    def covers(self, x):
+        return self.x[0] <= x <= self.x[-1]
+
+    def half_breadth(self, x):
+        i = min(max(bisect.bisect_left(self.x, x), 1), len(self.x) - 1)
+        x0, x1 = self.x[i - 1], self.x[i]
+        t = (x - x0) / (x1 - x0) if x1 > x0 else 0.0
+        return self.y[i - 1] + t * (self.y[i] - self.y[i - 1])
+
+
+def run_case(hulvane, documents, work, document, draught, warns, failures):
+    name = "%s_%g" % (document[:-4], draught)
+    folder = os.path.join(work, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    shutil.copy(os.path.join(documents, document), folder)
+    with open(os.path.join(folder, "run.cmd"), "w") as f:
+        f.write("\n".join([
+            "G = CNLoftGeneration1",
+            "G.DesignDraught = %g" % draught,
+            "Selected.Clear",
+            "G.Selected = TRUE",
+            'Objects.ExportDxf("hull.dxf", TRUE)',
+            "Selected.Clear",
+            "Deck.Selected = TRUE",
+            'Objects.ExportDxf("deck.dxf", TRUE)',
+            "Print G.Hydrostatics.Volume",
+        ]) + "\n")
+    env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="")
+    result = subprocess.run([hulvane, document, "--script", "run.cmd"], cwd=folder, env=env,
+                            capture_output=True, text=True, timeout=900)
+    output = result.stdout.splitlines()
+    warnings = [l for l in output if l.startswith("Warning:")]
+    errors = [l for l in output if l.startswith("Error")]
+    where = "%s at %g m" % (document, draught)
+    if errors:
+        failures.append("%s: %s" % (where, errors))
+    if warns:
+        if result.returncode != 1 or not any("section at X" in w for w in warnings):
+            failures.append("%s: expected a warning naming a section and exit 1, got exit %d and %s"
+                            % (where, result.returncode, warnings))
+    elif result.returncode != 0 or warnings:
+        failures.append("%s: expected exit 0 without a warning, got exit %d and %s"
+                        % (where, result.returncode, warnings))
+    for exported in ("hull.dxf", "deck.dxf"):
+        if not os.path.exists(os.path.join(folder, exported)):
+            failures.append("%s: %s was not written" % (where, exported))
+            return
+    deck_lines = polylines(os.path.join(folder, "deck.dxf"))
+    if len(deck_lines) != 1 or len(deck_lines[0]) < 50:
+        failures.append("%s: the deck is not one polyline of its points" % where)
+        return
+    deck = Deck(deck_lines[0])
+    lines = polylines(os.path.join(folder, "hull.dxf"))
+    if len(lines) < 20:
+        failures.append("%s: only %d lofted lines exported" % (where, len(lines)))
+        return
+    worst_out = worst_flat = 0.0
+    worst_out_at = worst_flat_at = None
+    measured = 0
+    for line in lines:
+        for x, y, z in line:
+            if not deck.covers(x):
+                continue
+            measured += 1
+            out = abs(y) - deck.half_breadth(x)
+            if out > worst_out:
+                worst_out, worst_out_at = out, (x, y, z)
+            if 40 < x < 50 and 2 <= z < DEPTH - 1e-6:
+                off = abs(abs(y) - 5)
+                if off > worst_flat:
+                    worst_flat, worst_flat_at = off, (x, y, z)
+    if measured < 1000:
+        failures.append("%s: only %d points measured" % (where, measured))
+    if worst_out > 1e-3 * DEPTH:
+        failures.append("%s: a lofted line stands %.4f m outside the deck at %s" % (where, worst_out, worst_out_at))
+    if worst_flat > 1e-3 * BEAM:
+        failures.append("%s: the flat of side is left by %.4f m at %s" % (where, worst_flat, worst_flat_at))
+    print("%s: exit %d, %d lines, %d points, worst outside the deck %.5f m, off the flat %.5f m"
+          % (where, result.returncode, len(lines), measured, worst_out, worst_flat))
+
+
+def main():
+    hulvane, documents, work = sys.argv[1:4]
+    failures = []
+    for document, draught, warns in CASES:
+        run_case(hulvane, documents, work, document, draught, warns, failures)
+    for f in failures:
+        print("FAILED: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
