@@ -2,7 +2,8 @@
 """The small ships' generated hulls measured against the deck they were drawn with, from outside
 the program.
 
-Runs the real executable on loftgen.geo and loftgen_fine.geo at several draughts up to the deck.
+Runs the real executable on loftgen.geo, loftgen_fine.geo and loftgen_closed.geo (the same form
+drawn by control points) at several draughts up to the deck.
 Each run sets the generator's draught, exports the generated lines (sections, waterlines and
 buttocks) and the deck curve as DXF files, and prints the hull's volume. The files are read with
 ezdxf, and here:
@@ -10,12 +11,12 @@ ezdxf, and here:
   thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
   step out past the deck they rise to);
 - between the midship sections (X 40 to 50), where both sections and the flat of side stand at
-  Y 5 from Z 2 up to the deck, every point of the lines in that band holds Y 5 within a thousandth
-  of the beam;
-- a run that follows its section area curve exits 0 without a warning; the one draught where the
-  small ship's sections cannot (1.5 m, its stern and stem rising through the waterplane) must say
-  so in a "Warning:" line naming the section and fail with exit code 1, and its lines must still
-  keep inside the deck.
+  Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
+  in that band holds Y 5 within a thousandth of the beam;
+- a run that follows its section area curve exits 0 without a warning; where the sections cannot
+  (the small ship at 1.5 m, the closed ship at 2.5 and 1.5 m, their stern and stem rising through
+  the waterplane) the run must say so in a "Warning:" line naming the section and fail with exit
+  code 1, and its lines must still keep inside the deck.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
 Exit 77 when ezdxf is missing outside CI.
 """
@@ -46,7 +47,13 @@ CASES = [
     ("loftgen_fine.geo", 2.5, False),
     ("loftgen_fine.geo", 1.5, False),
     ("loftgen_fine.geo", 4.5, False),
+    ("loftgen_closed.geo", 2.5, True),
+    ("loftgen_closed.geo", 1.5, True),
+    ("loftgen_closed.geo", 4.5, False),
 ]
+# The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
+# points stand there, its curves a little inside).
+FLAT_SIDED = ("loftgen.geo", "loftgen_fine.geo")
 
 
 def polylines(path):
@@ -77,6 +84,14 @@ class Deck:
         return self.y[i - 1] + t * (self.y[i] - self.y[i - 1])
 
 
+def stored_draught(path):
+    """The draught the generator's block of the document holds."""
+    for line in open(path):
+        if line.startswith("Draught="):
+            return float(line.split("=", 1)[1])
+    return float("nan")
+
+
 def run_case(hulvane, documents, work, document, draught, warns, failures):
     name = "%s_%g" % (document[:-4], draught)
     folder = os.path.join(work, name)
@@ -99,18 +114,26 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
     result = subprocess.run([hulvane, document, "--script", "run.cmd"], cwd=folder, env=env,
                             capture_output=True, text=True, timeout=900)
     output = result.stdout.splitlines()
-    warnings = [l for l in output if l.startswith("Warning:")]
     errors = [l for l in output if l.startswith("Error")]
     where = "%s at %g m" % (document, draught)
     if errors:
         failures.append("%s: %s" % (where, errors))
-    if warns:
-        if result.returncode != 1 or not any("section at X" in w for w in warnings):
-            failures.append("%s: expected a warning naming a section and exit 1, got exit %d and %s"
-                            % (where, result.returncode, warnings))
-    elif result.returncode != 0 or warnings:
-        failures.append("%s: expected exit 0 without a warning, got exit %d and %s"
-                        % (where, result.returncode, warnings))
+    # Loading generates the hull at the draught the document was saved with (the closed ship's
+    # warns there); at another draught, its warnings come after the line that sets it.
+    asked = next((i for i, l in enumerate(output) if "DesignDraught=" in l), None)
+    if asked is None:
+        failures.append("%s: the draught was not set" % where)
+        return
+    if abs(draught - stored_draught(os.path.join(documents, document))) < 1e-9:
+        asked = 0
+    warnings = [l for l in output[asked:] if l.startswith("Warning:")]
+    warned = any(l.startswith("Warning:") for l in output)
+    if warns and not any("section at X" in w for w in warnings):
+        failures.append("%s: expected a warning naming a section, got %s" % (where, warnings))
+    if not warns and warnings:
+        failures.append("%s: expected no warning, got %s" % (where, warnings))
+    if result.returncode != (1 if warned else 0):
+        failures.append("%s: exit %d after %s" % (where, result.returncode, "a warning" if warned else "no warning"))
     for exported in ("hull.dxf", "deck.dxf"):
         if not os.path.exists(os.path.join(folder, exported)):
             failures.append("%s: %s was not written" % (where, exported))
@@ -135,7 +158,7 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             out = abs(y) - deck.half_breadth(x)
             if out > worst_out:
                 worst_out, worst_out_at = out, (x, y, z)
-            if 40 < x < 50 and 2 <= z < DEPTH - 1e-6:
+            if document in FLAT_SIDED and 40 < x < 50 and 2 <= z < DEPTH - 1e-6:
                 off = abs(abs(y) - 5)
                 if off > worst_flat:
                     worst_flat, worst_flat_at = off, (x, y, z)

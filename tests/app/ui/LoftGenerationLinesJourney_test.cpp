@@ -119,8 +119,11 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
   const char* Names[3]{"sections", "buttocks", "waterlines"};
   for (int A = 0; A < 3; ++A)
     for (int B = 0; B < 3; ++B)
-      if (A != B)
-        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B), 1e-3 * L) << Names[A] << " x " << Names[B];
+      if (A != B) {
+        std::string Where;
+        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B, &Where), 1e-3 * L)
+            << Names[A] << " x " << Names[B] << " " << Where;
+      }
 }
 
 TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCrossEachOtherWhereTheyShould) {

@@ -406,25 +406,24 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
       }
 }
 
-// The closed ship ties its flats and sections by beads on curves drawn by their control points,
-// but the flats' free ends kept the places they had in the small ship, whose curves pass through
-// their points: the flat of side ends at Y 5 where the deck drawn by its control points is 4.79
+// The closed ship ties its flats and sections by beads on curves drawn by their control points.
+// Its flats' free ends once kept the places they had in the small ship, whose curves pass through
+// their points: the flat of side ended at Y 5 where the deck drawn by its control points was 4.79
 // (X 30) and 4.44 (X 60) wide, and the flat of bottom at Z 0 where the stern and stem stand at
-// 0.33 (X 30) and 0.28 (X 65). The lines lofted towards those ends leave the outline. Its buttocks
-// hung up to 0.3 m below the rising stem (X 77) until the lines were held above the keel line (at
-// 2.5 they still pass 0.05 m below it); held there, the hull forward of the drawn section at X 70
-// holds less than the curve asks (6.5 % of the largest section at 2.5, against 6.1 % with the
-// buttocks below the stem). At 4.5 a curve that meets the base line tangentially by the stem brings
-// its sections within 1 % of the largest (1.02 % before) and its lines closer to the outline. At
-// 2.5 stations added between those the sections departed between bring them within 2.0 % (6.5 %
-// before), its lines within 0.019 of the depth outside the outline (0.0225) and above the keel.
-// Above the draught its waterlines by the flats' free ends stand up to 0.044 of the depth outside
-// the outline (X 26.4) at 2.5 and 0.084 (X 61.1) at 1.5.
+// 0.33 (X 30) and 0.28 (X 65). The lines lofted towards those ends left the outline (0.044 of the
+// depth at 2.5, 0.084 at 1.5), and the middle body between the flats' beads, which bulged between
+// the two midship sections, held 1.8 % more than they do. The deck now reaches Y 5 from X 23 to 65,
+// the flats' free ends lie inside it and above the keel, and each flat runs straight between its
+// beads. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
+// the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
+// sections within 1 % of the largest. At 2.5 and 1.5 the sections by the stern, which rises through
+// the draught, still hold less than the curve asks (1.6 % of the largest at X 18.9, 1.8 % at X 16.7),
+// and at 1.5 a buttock passes just below the stern's profile at X 18.3 (0.0016 of the depth).
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
-      {2.5, 0.021, 0.019, 1e-3, 1e-3, false, 0.046},
-      {1.5, 0.054, 0.014, 1e-3, 1e-3, false, 0.086},
-      {4.5, 0.01, 0.0097, 1e-3, 1e-3, false, 0.0095},
+      {2.5, 0.016, 1e-3, 1e-3, 1e-3, false},
+      {1.5, 0.018, 1e-3, 1e-3, 1e-3, false, 0.0017},
+      {4.5},
   });
 }
 

@@ -100,12 +100,14 @@ Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=None
 NumConstraints=0
-NumPoints=6
+NumPoints=8
 5.500000 4.000000 6.000000 (Vertex 2 on Curve Transom)
-20.000000 4.600000 6.000000
+20.000000 4.980000 6.000000
+23.000000 5.000000 6.000000
 40.000000 5.000000 6.000000 (Vertex 4 on Curve MidshipAft)
 50.000000 5.000000 6.000000 (Vertex 4 on Curve MidshipForward)
-70.000000 4.000000 6.000000
+65.000000 5.000000 6.000000
+70.000000 4.980000 6.000000
 90.000000 0.000000 6.000000 (Vertex 3 on Curve Stem)
 
 [TCNCurve]
@@ -118,7 +120,7 @@ NumPoints=4
 20.000000 0.000000 0.823085 (Bead at Address 0:0.535898 on Curve Stern)
 20.000000 2.000000 0.800000
 20.000000 3.600000 2.500000
-20.000000 4.519363 6.000000 (Bead at Address 0:0.424217 on Curve Deck)
+20.000006 4.898430 6.000000 (Bead at Address 0:0.552817 on Curve Deck)
 
 [TCNCurve]
 Name=SectionForward
@@ -130,7 +132,7 @@ NumPoints=4
 70.000000 0.000000 0.570567 (Bead at Address 0:0.372281 on Curve Stem)
 70.000000 2.000000 0.300000
 70.000000 3.500000 2.000000
-70.000000 3.354283 6.000000 (Bead at Address 0:2.535126 on Curve Deck)
+69.999998 4.506684 6.000000 (Bead at Address 0:4.458351 on Curve Deck)
 
 [TCNCurve]
 Name=FlatOfSide
@@ -138,11 +140,13 @@ Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
 NumConstraints=0
-NumPoints=4
-30.000000 5.000000 3.000000
-40.000000 4.835580 2.024571 (Bead at Address 0:1.497165 on Curve MidshipAft)
-50.000000 4.835580 2.024571 (Bead at Address 0:1.497165 on Curve MidshipForward)
-60.000000 5.000000 3.000000
+NumPoints=6
+30.000000 4.990000 3.000000
+35.000000 4.835580 2.024572
+40.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve MidshipAft)
+50.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve MidshipForward)
+55.000000 4.835580 2.024572
+60.000000 4.990000 3.000000
 
 [TCNCurve]
 Name=FlatOfBottom
@@ -150,9 +154,11 @@ Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
 NumConstraints=0
-NumPoints=4
-30.000000 1.000000 0.000000
+NumPoints=6
+28.000000 1.000000 0.410000
+31.000000 2.977398 0.144183
 40.000000 2.977398 0.144183 (Bead at Address 0:0.471995 on Curve MidshipAft)
 50.000000 2.977398 0.144183 (Bead at Address 0:0.471995 on Curve MidshipForward)
-65.000000 1.000000 0.000000
+57.000000 2.977398 0.144183
+65.000000 1.000000 0.410000
 
