@@ -82,6 +82,17 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
   std::map<double, std::vector<std::unique_ptr<TPolyline>>> ByValue[3];
   double MinX = std::numeric_limits<double>::max(), MaxX = -MinX;
   int Lines = 0;
+  // A piece of a line that runs along a flat keeps two coordinates (a waterline along the flat of
+  // side keeps its Y as well as its Z) and lies in the planes of two families: it is filed with the
+  // family whose line at its coordinate the other pieces already make.
+  struct TPiece {
+    std::unique_ptr<TPolyline> Line;
+    std::vector<int> Axes;
+  };
+  std::vector<TPiece> Straight;
+  const auto Key = [](const TPolyline& ALine, int AAxis) {
+    return std::round(LineCoordinate(*ALine.GetPoint(0), AAxis) * 1e6) / 1e6;
+  };
   for (int I = 0; I < Reopened.Count(); ++I) {
     auto* Spline = dynamic_cast<TGeoBSpline*>(Reopened.GetObject(I));
     if (Spline == nullptr) continue;
@@ -99,13 +110,25 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
     MinX = std::min(MinX, Box.MinX);
     MaxX = std::max(MaxX, Box.MaxX);
     const double Extent[3]{Box.MaxX - Box.MinX, Box.MaxY - Box.MinY, Box.MaxZ - Box.MinZ};
-    int Axis = -1;
-    for (int K = 0; K < 3 && Axis < 0; ++K)
-      if (Extent[K] < 1e-9) Axis = K;
-    ASSERT_GE(Axis, 0) << Spline->GetName() << " lies in no plane of the three families";
-    const double Value = LineCoordinate(*Line->GetPoint(0), Axis);
-    ByValue[Axis][std::round(Value * 1e6) / 1e6].push_back(std::move(Line));
+    std::vector<int> Axes;
+    for (int K = 0; K < 3; ++K)
+      if (Extent[K] < 1e-9) Axes.push_back(K);
+    ASSERT_FALSE(Axes.empty()) << Spline->GetName() << " lies in no plane of the three families";
     ++Lines;
+    if (Axes.size() > 1) {
+      Straight.push_back({std::move(Line), Axes});
+      continue;
+    }
+    ByValue[Axes[0]][Key(*Line, Axes[0])].push_back(std::move(Line));
+  }
+  for (TPiece& Piece : Straight) {
+    int Axis = Piece.Axes[0];
+    for (int K : Piece.Axes)
+      if (ByValue[K].count(Key(*Piece.Line, K)) > 0) {
+        Axis = K;
+        break;
+      }
+    ByValue[Axis][Key(*Piece.Line, Axis)].push_back(std::move(Piece.Line));
   }
   std::vector<TFamilyLine> Families[3];
   for (int A = 0; A < 3; ++A)
