@@ -26,15 +26,10 @@ import shutil
 import subprocess
 import sys
 
-IN_CI = os.environ.get("CI") == "true"
-try:
-    import ezdxf
-except ImportError:
-    if IN_CI:
-        print("ezdxf is missing (python3-ezdxf), CI needs it")
-        sys.exit(1)
-    print("SKIPPED: ezdxf is not installed (python3-ezdxf)")
-    sys.exit(77)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "exchange", "peer"))
+from ezdxf_peer import require_ezdxf  # noqa: E402
+
+ezdxf = require_ezdxf()
 
 DEPTH = 6.0  # keel at Z 0, deck at Z 6
 BEAM = 10.0

@@ -41,15 +41,10 @@ HULVANE, DOCUMENTS, WORKDIR, PEER = sys.argv[1:5]
 ONLY = sys.argv[5:]
 IN_CI = os.environ.get("CI") == "true"
 
-try:
-    import ezdxf
-    from ezdxf.acis import api as acis
-except ImportError:
-    if IN_CI:
-        print("ezdxf with its ACIS module is missing (python3-ezdxf), CI needs it")
-        sys.exit(1)
-    print("SKIPPED: ezdxf is not installed (python3-ezdxf)")
-    sys.exit(77)
+from ezdxf_peer import require_ezdxf  # noqa: E402
+
+ezdxf = require_ezdxf(acis=True)
+from ezdxf.acis import api as acis  # noqa: E402
 
 EXPORTS = """
 {select}
