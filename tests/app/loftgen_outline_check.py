@@ -14,9 +14,9 @@ ezdxf, and here:
   Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
   in that band holds Y 5 within a thousandth of the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the small ship at 1.5 m, the closed ship at 2.5 and 1.5 m, their stern and stem rising through
-  the waterplane) the run must say so in a "Warning:" line naming the section and fail with exit
-  code 1, and its lines must still keep inside the deck.
+  (the closed ship at 2.5 and 1.5 m, its stern and stem rising through the waterplane) the run
+  must say so in a "Warning:" line naming the section and fail with exit code 1, and its lines
+  must still keep inside the deck.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
 Exit 77 when ezdxf is missing outside CI.
 """
@@ -36,7 +36,7 @@ BEAM = 10.0
 # document, draught, whether the generation must warn that its sections depart from the curve
 CASES = [
     ("loftgen.geo", 2.5, False),
-    ("loftgen.geo", 1.5, True),
+    ("loftgen.geo", 1.5, False),
     ("loftgen.geo", 4.5, False),
     ("loftgen.geo", 5.9, False),
     ("loftgen_fine.geo", 2.5, False),

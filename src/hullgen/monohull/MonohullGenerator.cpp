@@ -164,9 +164,12 @@ struct MhgFlagWhile {
 // between two stations, and how close (of the length) an added one may come to another. By the
 // yacht's stern, where the keel rises through the waterplane within a sixth of the length, the
 // sections at 4 m departed 1.4 % of the largest half way between stations 3 m (3.2 % of the
-// length) apart until a station could come within 1.5 m of another.
-constexpr int MhgMostAddedStations = 4;
-constexpr double MhgAddedStationClearance = 0.015;
+// length) apart until a station could come within 1.5 m of another. The small ship at 1.5 m, its
+// stern and stem both rising through the waterplane, takes six: the last, between stations 2 m
+// apart by the forward end of its flat of side (2.3 % of the length), brings its sections from
+// 1.1 % of the largest to within 0.9 %.
+constexpr int MhgMostAddedStations = 6;
+constexpr double MhgAddedStationClearance = 0.01;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;

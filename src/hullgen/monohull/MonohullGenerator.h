@@ -6,6 +6,7 @@
 // The lofting order of sections, buttocks and waterlines is held by two loft sequences, one per
 // end. The node is stored as a line-oriented text block and can write a project file of its
 // curves and itself.
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
@@ -386,10 +387,12 @@ private:
   struct THullOutside {
     double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
     // A hull made again is kept only when it stands no further out than the one before in any of
-    // these (to a ten-thousandth).
+    // these (to a ten-thousandth); its lines may cross each other away from where they should by up
+    // to half the thousandth of the length a lines plan allows, however closely the hull before
+    // kept them.
     bool NoWorseThan(const THullOutside& A) const {
       return Outside <= A.Outside + 1e-4 && Below <= A.Below + 1e-4 && Lines <= A.Lines + 1e-4 &&
-             Crossing <= A.Crossing + 1e-4;
+             Crossing <= std::max(A.Crossing + 1e-4, 5e-4);
     }
   };
   THullOutside HullOutsideForm(bool AWhole = false);

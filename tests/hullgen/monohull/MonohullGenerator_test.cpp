@@ -463,13 +463,14 @@ TEST(MonohullGeneratorGenerate, FullGenerationWithACpTarget) {
   EXPECT_TRUE(Investigated);
 
   // One generation section per default station, and where the lofted hull departed from its
-  // curve between two stations one more half way between them, all in the order of X; 105 and 150
+  // curve between two stations one more half way between them (six at the most), all in the order
+  // of X; 105 and 150
   // lie forward of the waterline's end, over the stem, so their sections hold no area below the
   // draught.
   const TSectionAreaSummary& Sum = G.SectionAreaSummary();
   const int Count = G.SectionInfo().Count();
   ASSERT_LE(12, Count);
-  ASSERT_GE(16, Count);
+  ASSERT_GE(18, Count);
   EXPECT_EQ(G.SectionInfo().Count(), G.GeneratedSections().Count());
   for (int I = 0; I < G.SectionInfo().Count(); ++I) {
     const TCNMonohullGeneratorSectionInfo& Info = G.SectionInfo().GetSection(I);

@@ -344,9 +344,10 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // stern for more than the form holds (4.2 % of the largest at X 14.35), and the lines lofted
       // across the stern crossed the section at X 17.75 0.025 m below its profile. Made to meet the
       // base line tangentially there, with the lines held above the keel and four stations added,
-      // the curve leaves the hull within 1.21 % of the largest section (at X 67.9, by the section
-      // drawn at X 70), and the generation says so.
-      {1.5, 0.0125, 1e-3, 1e-3, 1e-3, true},
+      // the curve left the hull 1.21 % of the largest section short of it (at X 67.9); two more
+      // stations, the last 1 m from its neighbours by the forward end of the flat of side, keep it
+      // within 0.9 %.
+      {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -417,12 +418,13 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
 // beads. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
 // the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
 // sections within 1 % of the largest. At 2.5 and 1.5 the sections by the stern, which rises through
-// the draught, still hold less than the curve asks (1.6 % of the largest at X 18.9, 1.8 % at X 16.7),
-// and at 1.5 a buttock passes just below the stern's profile at X 18.3 (0.0016 of the depth).
+// the draught, still hold less than the curve asks (1.6 % of the largest at X 18.9, 1.2 % at X 16.1
+// with stations added 1 m apart there), and at 1.5 a buttock passes just below the stern's profile
+// at X 18.4 (0.0014 of the depth).
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5, 0.016, 1e-3, 1e-3, 1e-3, false},
-      {1.5, 0.018, 1e-3, 1e-3, 1e-3, false, 0.0017},
+      {1.5, 0.012, 1e-3, 1e-3, 1e-3, false, 0.0015},
       {4.5},
   });
 }
