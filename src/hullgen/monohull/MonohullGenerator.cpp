@@ -165,9 +165,9 @@ struct MhgFlagWhile {
 // yacht's stern, where the keel rises through the waterplane within a sixth of the length, the
 // sections at 4 m departed 1.4 % of the largest half way between stations 3 m (3.2 % of the
 // length) apart until a station could come within 1.5 m of another. The small ship at 1.5 m, its
-// stern and stem both rising through the waterplane, takes six: the last, between stations 2 m
-// apart by the forward end of its flat of side (2.3 % of the length), brings its sections from
-// 1.1 % of the largest to within 0.9 %.
+// stern and stem both rising through the waterplane, takes six: the last, half way between
+// stations 2 m apart by the forward end of its flat of side (1 m from each, 1.2 % of the length),
+// brings its sections from 1.1 % of the largest to within 0.9 %.
 constexpr int MhgMostAddedStations = 6;
 constexpr double MhgAddedStationClearance = 0.01;
 

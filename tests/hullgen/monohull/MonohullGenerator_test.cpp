@@ -464,9 +464,8 @@ TEST(MonohullGeneratorGenerate, FullGenerationWithACpTarget) {
 
   // One generation section per default station, and where the lofted hull departed from its
   // curve between two stations one more half way between them (six at the most), all in the order
-  // of X; 105 and 150
-  // lie forward of the waterline's end, over the stem, so their sections hold no area below the
-  // draught.
+  // of X; 105 and 150 lie forward of the waterline's end, over the stem, so their sections hold no
+  // area below the draught.
   const TSectionAreaSummary& Sum = G.SectionAreaSummary();
   const int Count = G.SectionInfo().Count();
   ASSERT_LE(12, Count);
