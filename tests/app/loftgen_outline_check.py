@@ -5,8 +5,8 @@ the program.
 Runs the real executable on loftgen.geo, loftgen_fine.geo and loftgen_closed.geo (the same form
 drawn by control points) at several draughts up to the deck.
 Each run sets the generator's draught, exports the generated lines (sections, waterlines and
-buttocks) and the deck curve as DXF files, and prints the hull's volume. The files are read with
-ezdxf, and here:
+buttocks) and the deck curve as DXF files, and prints the hull's volume, which must be answered.
+The files are read with ezdxf, and here:
 - no point of a lofted line may lie outside the deck's half-breadth at its own X by more than a
   thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
   step out past the deck they rise to);
@@ -129,6 +129,9 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         failures.append("%s: expected no warning, got %s" % (where, warnings))
     if result.returncode != (1 if warned else 0):
         failures.append("%s: exit %d after %s" % (where, result.returncode, "a warning" if warned else "no warning"))
+    volumes = [float(l) for l in output if l.strip().replace(".", "", 1).isdigit()]
+    if not volumes or not volumes[-1] > 0:
+        failures.append("%s: the hull's volume was not answered" % where)
     for exported in ("hull.dxf", "deck.dxf"):
         if not os.path.exists(os.path.join(folder, exported)):
             failures.append("%s: %s was not written" % (where, exported))
@@ -163,8 +166,8 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         failures.append("%s: a lofted line stands %.4f m outside the deck at %s" % (where, worst_out, worst_out_at))
     if worst_flat > 1e-3 * BEAM:
         failures.append("%s: the flat of side is left by %.4f m at %s" % (where, worst_flat, worst_flat_at))
-    print("%s: exit %d, %d lines, %d points, worst outside the deck %.5f m, off the flat %.5f m"
-          % (where, result.returncode, len(lines), measured, worst_out, worst_flat))
+    print("%s: exit %d, volume %s, %d lines, %d points, worst outside the deck %.5f m, off the flat %.5f m"
+          % (where, result.returncode, volumes[-1] if volumes else "-", len(lines), measured, worst_out, worst_flat))
 
 
 def main():
