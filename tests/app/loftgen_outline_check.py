@@ -14,9 +14,9 @@ The files are read with ezdxf, and here:
   Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
   in that band holds Y 5 within a thousandth of the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 2.5 and 1.5 m, its stern and stem rising through the waterplane) the run
-  must say so in a "Warning:" line naming the section and fail with exit code 1, and its lines
-  must still keep inside the deck.
+  (the closed ship at 2.5 and 1.5 m and the small ship at 1.3 m, their stern and stem rising
+  through the waterplane) the run must say so in a "Warning:" line naming the section and fail
+  with exit code 1, and its lines must still keep inside the deck.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
 Exit 77 when ezdxf is missing outside CI.
 """
@@ -37,10 +37,14 @@ BEAM = 10.0
 CASES = [
     ("loftgen.geo", 2.5, False),
     ("loftgen.geo", 1.5, False),
+    # Its sections by the stern hold less than the curve asks at 1.3 m (which it says), but its
+    # lines keep within the deck: the stations by the stem once swelled past it above the draught.
+    ("loftgen.geo", 1.3, True),
     ("loftgen.geo", 4.5, False),
     ("loftgen.geo", 5.9, False),
     ("loftgen_fine.geo", 2.5, False),
     ("loftgen_fine.geo", 1.5, False),
+    ("loftgen_fine.geo", 1.3, False),
     ("loftgen_fine.geo", 4.5, False),
     ("loftgen_closed.geo", 2.5, True),
     ("loftgen_closed.geo", 1.5, True),

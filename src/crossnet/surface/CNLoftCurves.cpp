@@ -163,6 +163,7 @@ struct TLoftSpanLimit {
   size_t A, B;
   TMVector Normal;
   bool Extremes = false;
+  // Held to the keel profile: above its keel line (Normal up) or within its breadth (Normal inward).
   bool Keel = false;
 };
 
@@ -187,13 +188,15 @@ bool LoftBoxRange(const TMaxMin& ABox, int AAxis, double VA, double VB, double& 
   return true;
 }
 
-// The height of a keel profile (points sorted by X) at X, by linear interpolation; none outside it.
-std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X) {
+// The height (AAxis 2) or the half-breadth (AAxis 1) of a keel profile (points sorted by X) at X,
+// by linear interpolation; none outside it. Where two points share an X the lower (narrower) holds.
+std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X, int AAxis = 2) {
   if (AKeel.size() < 2 || X < AKeel.front().X || X > AKeel.back().X) return std::nullopt;
   const auto It = std::lower_bound(AKeel.begin(), AKeel.end(), X, [](const TMVector& P, double V) { return P.X < V; });
-  if (It == AKeel.begin()) return It->Z;
+  const auto Value = [AAxis](const TMVector& P) { return AAxis == 1 ? P.Y : P.Z; };
+  if (It == AKeel.begin()) return Value(*It);
   const TMVector &B = *It, &A = *std::prev(It);
-  return B.X > A.X ? A.Z + (B.Z - A.Z) * (X - A.X) / (B.X - A.X) : std::min(A.Z, B.Z);
+  return B.X > A.X ? Value(A) + (Value(B) - Value(A)) * (X - A.X) / (B.X - A.X) : std::min(Value(A), Value(B));
 }
 
 // False when no point lies ADepth (> 0) below the highest the keel profile reaches over the
@@ -236,7 +239,8 @@ double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AM
 // also stay inside the form's box (ABox, when given): a span between two points inside it that
 // leaves it (a section swinging past the flat of side, a line sagging below a flat keel) is
 // limited the same way along that axis, and a line given waterline levels (ABands, a buttock)
-// keeps each span between the nearest levels about its ends. Curves that stay within a
+// keeps each span between the nearest levels about its ends; given a keel profile (AKeel), a span
+// keeps above its keel line and within its half-breadth. Curves that stay within a
 // thousandth of ATolerance come back untouched.
 // The segment's ends keep their directions where they carry a tangent (AFreeStart, AFreeEnd tell
 // where they do not); a free end on the box's bound leaving it outward turns along the bound.
@@ -252,6 +256,13 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   for (size_t I = 0; I < N; ++I) T[I] = ACurve->Knot(static_cast<int>(I) + 3);
   for (size_t I = 1; I < N; ++I)
     if (!(T[I] > T[I - 1])) return;
+  // A waterline keeps its height, and is not held to the keel; a buttock keeps its breadth, and
+  // is held back along the length where the form narrows to it.
+  const auto Constant = [&](int AAxis) {
+    return std::all_of(APoints.begin(), APoints.end(),
+                       [&](const TMVector& P) { return LoftAxisValue(P, AAxis) == LoftAxisValue(APoints[0], AAxis); });
+  };
+  const bool Level = Constant(2), Upright = Constant(1);
   // A candidate curve is one cubic between each two of its parameters T, given by its points and
   // derivatives there (AAt, ADerivatives).
   const auto Offending = [&](const std::vector<TMVector>& AAt, const std::vector<TMVector>& ADerivatives,
@@ -290,7 +301,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     // The spans whose ends stand on or above the keel profile that dip below it (a buttock
     // sagging under the keel where the profile rises or falls between two sections), held as
     // closely as at the box.
-    if (AKeel != nullptr)
+    if (AKeel != nullptr && !Level)
       for (size_t I = 0; I + 1 < N; ++I) {
         // The profile is drawn by points: a line standing on the keel (a section's foot) may lie
         // a hair below the chord between two of them, and a dip is held from a twentieth of a
@@ -306,6 +317,34 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
         for (const TMVector& P : Points)
           if (const auto K = LoftKeelAt(*AKeel, P.X)) Worst = std::max(Worst, *K - Short - P.Z);
         if (Worst > Limit) Result.push_back({I, I + 1, TMVector{0, 0, 1}, true, true});
+      }
+    // The spans whose ends stand within the half-breadth the profile gives at their stations that
+    // swell past it, held as the keel's are, along the breadth: a waterline lofted between two
+    // generation stations 4 m apart by the small ship's stem bowed 0.05 m out past its deck, which
+    // narrows there towards the stem. The box holds the middle body, not a narrow end; where the
+    // profile is as wide as the box at both ends of a span, the box holds it. A buttock keeps its
+    // breadth and passes the outline by running on along the length past where the deck narrows
+    // to it (0.13 m past it between the top waterline and the deck there): it is held back along
+    // the length.
+    if (AKeel != nullptr)
+      for (size_t I = 0; I + 1 < N; ++I) {
+        const double Depth = ABox->MaxZ - ABox->MinZ, Limit = 2e-4 * Depth, On = 1e-3 * Depth;
+        const auto WA = LoftKeelAt(*AKeel, APoints[I].X, 1), WB = LoftKeelAt(*AKeel, APoints[I + 1].X, 1);
+        if (!(Limit > 0) || !WA || !WB || APoints[I].Y > *WA + On || APoints[I + 1].Y > *WB + On ||
+            std::min(*WA, *WB) >= ABox->MaxY - On)
+          continue;
+        // An end a hair outside the breadth holds the span only as far outside it.
+        const double Wide = std::max({0.0, APoints[I].Y - *WA, APoints[I + 1].Y - *WB});
+        double Worst = 0, WorstX = 0;
+        for (const TMVector& P : SpanPoints(I))
+          if (const auto W = LoftKeelAt(*AKeel, P.X, 1); W && P.Y - *W - Wide > Worst) {
+            Worst = P.Y - *W - Wide;
+            WorstX = P.X;
+          }
+        if (!(Worst > Limit)) continue;
+        const bool Ahead = WorstX > std::max(APoints[I].X, APoints[I + 1].X);
+        const TMVector Inward = Upright ? TMVector{Ahead ? -1.0 : 1.0, 0, 0} : TMVector{0, -1, 0};
+        Result.push_back({I, I + 1, Inward, true, true});
       }
     // The spans whose ends lie inside the box that leave it, held as closely as at the planes;
     // a long line (a buttock along the hull) no looser than a ten-thousandth of the form's extent
@@ -361,7 +400,8 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       double NewSA = FixA || !FlatA ? SA : 0;
       double NewSB = FixB || !FlatB ? SB : 0;
       // Still below the keel after a pass: the span's rise follows its chord, which stays above
-      // a sagging keel line between two points above it, and an end that keeps its direction
+      // a sagging keel line between two points above it (and inside a deck line that narrows
+      // roundly, for a span held within the breadth), and an end that keeps its direction
       // down past the keel (a section leaving its foot along a tangent that points under the
       // keel) reaches less far along it. The last pass is left to the planes, the levels and the
       // box: a buttock whose ends were turned to its chord there crossed a waterline's plane a
@@ -391,17 +431,19 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       for (int More = 0; More < 4 && !Spans.empty(); ++More) {
         for (const TLoftSpanLimit& Span : Spans) {
           const size_t A = Span.A, B = Span.B;
-          const double Slope = (APoints[B].Z - APoints[A].Z) / (T[B] - T[A]);
+          const TMVector& Normal = Span.Normal;
+          const double Slope = Dot(Normal, Sub(APoints[B], APoints[A])) / (T[B] - T[A]);
+          const double SA = Dot(Normal, D[A]), SB = Dot(Normal, D[B]);
           const bool FixA = A == 0 && !AFreeStart, FixB = B == N - 1 && !AFreeEnd;
           if (FixA) {
-            if (D[A].Z < 0 && Slope >= 0) D[A] = Mul(D[A], 0.3);
+            if (SA < 0 && Slope >= 0) D[A] = Mul(D[A], 0.3);
           } else {
-            D[A].Z = Slope;
+            D[A] = Add(D[A], Mul(Normal, Slope - SA));
           }
           if (FixB) {
-            if (D[B].Z > 0 && Slope <= 0) D[B] = Mul(D[B], 0.3);
+            if (SB > 0 && Slope <= 0) D[B] = Mul(D[B], 0.3);
           } else {
-            D[B].Z = Slope;
+            D[B] = Add(D[B], Mul(Normal, Slope - SB));
           }
         }
         auto Next = HermiteCurve(APoints, D, T);

@@ -373,10 +373,13 @@ public:
   // default.
   void SetWaterlineBands(std::vector<double> ALevels);
   const std::vector<double>& WaterlineBands() const { return FWaterlineBands; }
-  // The lowest the form reaches along its length (its keel, stem and stern profile), as points
-  // sorted by X: inside a form box, a span between two points on or above it that dips below it
-  // (a buttock sagging under a keel line that rises or falls between two sections) is held above
-  // it. None by default.
+  // The lowest the form reaches along its length (its keel, stem and stern profile, each point's
+  // Z) and its widest half-breadth there (Y), as points sorted by X: inside a form box, a span
+  // between two points on or above it that dips below it (a buttock sagging under a keel line that
+  // rises or falls between two sections) is held above it, and a span between two points within
+  // the breadth that swells past it (a waterline bowing out past a deck narrowing to the stem) is
+  // held within it; a buttock, which keeps its breadth, is held back along the length there. A
+  // waterline is not held to the keel. None by default.
   void SetKeelProfile(std::vector<TMVector> AProfile) { FKeelProfile = std::move(AProfile); }
   const std::vector<TMVector>& KeelProfile() const { return FKeelProfile; }
   // Sorted as every chain; lofted inside a form, a chain that doubles back is shortened as well
@@ -393,7 +396,7 @@ private:
 // The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
 // when one is given, held above their feet through the waterline levels given (see
 // TCNLoftGeneratorSegments::SetWaterlineLevels), between the waterline bands given (see
-// TCNLoftGeneratorSegments::SetWaterlineBands) and above the keel profile given (see
+// TCNLoftGeneratorSegments::SetWaterlineBands) and above and within the keel profile given (see
 // TCNLoftGeneratorSegments::SetKeelProfile).
 std::unique_ptr<TCNLoftCurve> GenerateLoftCurve(const TCNLoftPlane& ALoftPlane, TCNIntersectionPoints& APoints,
                                                 const TMaxMin* AFormBox = nullptr,

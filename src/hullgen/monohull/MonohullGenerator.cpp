@@ -74,7 +74,8 @@ TMaxMin MhgFormBox(TCNCurveReferences& ACurves) {
 
 // The keel line the form draws: at stations along its length, the lowest point of the form curves
 // where they cross the station's plane (the keel, stem and stern profile, or a section lying
-// lower), sorted by X. No line of the hull lies below it at its station.
+// lower), as Z, and the widest half-breadth of their crossings there (the deck or sheer, the flat
+// of side), as Y, sorted by X. No line of the hull lies below it or outside it at its station.
 std::vector<TMVector> MhgKeelProfile(TCNCurveReferences& ACurves, const TMaxMin& AFormBox) {
   std::vector<std::unique_ptr<TPolyline>> Lines;
   for (int I = 0; I < ACurves.Count(); ++I)
@@ -87,15 +88,22 @@ std::vector<TMVector> MhgKeelProfile(TCNCurveReferences& ACurves, const TMaxMin&
   for (int K = 0; K <= Steps; ++K) {
     const double X = AFormBox.MinX + Length * K / Steps;
     std::optional<double> Lowest;
-    const auto Take = [&Lowest](double Z) { Lowest = Lowest ? std::min(*Lowest, Z) : Z; };
+    double Widest = 0;
+    const auto Take = [&](double Y, double Z) {
+      Lowest = Lowest ? std::min(*Lowest, Z) : Z;
+      Widest = std::max(Widest, std::fabs(Y));
+    };
     for (const auto& Line : Lines)
       for (int I = 0; I + 1 < Line->Count(); ++I) {
         const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
-        if (P.X == X) Take(P.Z);
-        if (Q.X == X) Take(Q.Z);
-        if ((P.X - X) * (Q.X - X) < 0) Take(P.Z + (Q.Z - P.Z) * (X - P.X) / (Q.X - P.X));
+        if (P.X == X) Take(P.Y, P.Z);
+        if (Q.X == X) Take(Q.Y, Q.Z);
+        if ((P.X - X) * (Q.X - X) < 0) {
+          const double F = (X - P.X) / (Q.X - P.X);
+          Take(P.Y + (Q.Y - P.Y) * F, P.Z + (Q.Z - P.Z) * F);
+        }
       }
-    if (Lowest) Profile.push_back({X, 0, *Lowest});
+    if (Lowest) Profile.push_back({X, Widest, *Lowest});
   }
   return Profile;
 }
@@ -1194,7 +1202,10 @@ std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X,
   Section->SetTangentOption(static_cast<TCNSectionTangentOption>(ATangentOption));
   Section->SetGenerateOption(static_cast<TCNSectionGenerateOption>(AGenerateOption));
   Section->SetDraught(FDraught);
-  Section->SetFormBox(AFormBox != nullptr ? *AFormBox : MhgFormBox(*FCurves));
+  const TMaxMin Bounds = AFormBox != nullptr ? *AFormBox : MhgFormBox(*FCurves);
+  Section->SetFormBox(Bounds);
+  TMaxMin Outline;
+  if (MhgSectionOutline(APoints, Bounds, X, Outline)) Section->SetOutlineBreadth(Outline.MaxY);
   if (AHasRequiredArea) Section->SetRequiredSectionArea(ARequiredArea);
   if (APoints.Count() > 0) Section->Generate();
   return Section;
@@ -2101,8 +2112,9 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
   const TMaxMin FormBox = MhgFormBox(*FCurves);
   // Sections and buttocks keep above the keel line at every station, not only above its lowest
   // point: the keel sags or rises between the sections, and a line lofted freely between two
-  // crossings just above it runs under it there.
-  const std::vector<TMVector>* Keel = APlane == lpZ ? nullptr : &FKeelProfile;
+  // crossings just above it runs under it there. Sections and waterlines keep within the form's
+  // half-breadth at every station, not only within its widest.
+  const std::vector<TMVector>* Keel = &FKeelProfile;
   // Sections lofted across the waterlines keep to the waterlines' planes below their feet, and
   // buttocks cross the waterlines' planes only where they cross the waterlines.
   std::vector<double> WaterlineLevels;
@@ -2224,7 +2236,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
     TPendingWaterline& W = *Upwards[I];
     TCNIntersectionPoints Held;
     MhgInsertByX(*W.Points, Added[I], 1e-3 * Length, Held);
-    auto Relofted = GenerateLoftCurve(W.LoftPlane, Held, &FormBox, {});
+    auto Relofted = GenerateLoftCurve(W.LoftPlane, Held, &FormBox, {}, {}, Keel);
     if (Relofted && Relofted->Count() > 0) W.Loft = std::move(Relofted);
   }
   for (TPendingWaterline& W : Pending) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace {
 
 using namespace vecmath;
 
-bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox);
+bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox, double AAbove = -std::numeric_limits<double>::max());
 
 constexpr double WlgPointTolerance = 1e-4;
 // A waterline point this close (every coordinate) to an end of its edge uses that end's vertex.
@@ -312,8 +313,10 @@ constexpr double SgBreadthTolerance = 1e-4;
 // lies within the hull of its control points, so it stays inside. A joint whose neighbour moved
 // gets both neighbours at its own half-breadth, so the parts still meet tangent there (the tangent
 // turns along the side). Below the keel and across the centreline the caller holds the section.
-// True when the curve was changed; a curve that stays inside comes back as it was.
-bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox) {
+// Given AAbove, only the curve above that height is held, by its control points there (a joint's
+// neighbour below it keeps its place, and with it the area below). True when the curve was
+// changed; a curve that stays inside comes back as it was.
+bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox, double AAbove) {
   const int N = ACurve.Count();
   if (N < 3 || ABox.Unassigned() || !(ABox.MaxY > ABox.MinY)) return false;
   const std::unique_ptr<TBSpline> Knotted = ACurve.Copy();
@@ -338,18 +341,20 @@ bool SgKeepWithinBreadth(TBSpline& ACurve, const TMaxMin& ABox) {
   const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
   if (!Line) return false;
   double Beyond = 0;
-  for (int K = 0; K < Line->Count(); ++K) Beyond = std::max(Beyond, Line->GetPoint(K)->Y - Bound);
+  for (int K = 0; K < Line->Count(); ++K)
+    if (Line->GetPoint(K)->Z >= AAbove) Beyond = std::max(Beyond, Line->GetPoint(K)->Y - Bound);
   if (!(Beyond > SgBreadthTolerance * (ABox.MaxY - ABox.MinY))) return false;
   std::vector<bool> Moved(static_cast<size_t>(N), false);
   for (int J = 0; J < N; ++J)
-    if (!Anchor[size_t(J)] && P[size_t(J)].Y > Bound) {
+    if (!Anchor[size_t(J)] && P[size_t(J)].Y > Bound && P[size_t(J)].Z >= AAbove) {
       P[size_t(J)].Y = Bound;
       Moved[size_t(J)] = true;
     }
+  if (std::none_of(Moved.begin(), Moved.end(), [](bool B) { return B; })) return false;
   for (int J = 1; J + 1 < N; ++J)
     if (Anchor[size_t(J)] && (Moved[size_t(J - 1)] || Moved[size_t(J + 1)]))
       for (const int K : {J - 1, J + 1})
-        if (!Anchor[size_t(K)]) P[size_t(K)].Y = P[size_t(J)].Y;
+        if (!Anchor[size_t(K)] && P[size_t(K)].Z >= AAbove) P[size_t(K)].Y = P[size_t(J)].Y;
   for (int J = 0; J < N; ++J) SetControlPoint(ACurve, J, P[size_t(J)]);
   return true;
 }
@@ -640,7 +645,17 @@ void TCNSectionGeneratorSegment::Generate() {
     case ssGenerated: {
       GenerateConstrained();
       const TCNSectionGenerator* G = Generator();
-      if (FCurve && G != nullptr && G->FormBox() != nullptr) FLimited = SgKeepWithinBreadth(*FCurve, *G->FormBox());
+      if (FCurve && G != nullptr && G->FormBox() != nullptr) {
+        FLimited = SgKeepWithinBreadth(*FCurve, *G->FormBox());
+        // Above the draught nothing else holds the run: at a low draught the run through the
+        // waterline point up to a deck narrowing towards the stem swelled 0.07 m past that deck,
+        // and the waterlines lofted through it followed.
+        if (G->OutlineBreadth() && *G->OutlineBreadth() < G->FormBox()->MaxY) {
+          TMaxMin Outline = *G->FormBox();
+          Outline.MaxY = *G->OutlineBreadth();
+          FLimited = SgKeepWithinBreadth(*FCurve, Outline, G->Draught()) || FLimited;
+        }
+      }
       break;
     }
     case ssRemove: break;
