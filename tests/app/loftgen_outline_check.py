@@ -14,8 +14,8 @@ The files are read with ezdxf, and here:
   Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
   in that band holds Y 5 within a thousandth of the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 2.5 and 1.5 m and the small ship at 1.3 m, their stern and stem rising
-  through the waterplane) the run must say so in a "Warning:" line naming the section and fail
+  (the closed ship at 2.5 and 1.5 m, the small ship at 1.3 m and the fine one at 1.0 m, their
+  stern and stem rising through the waterplane) the run must say so in a "Warning:" line naming the section and fail
   with exit code 1, and its lines must still keep inside the deck.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
 Exit 77 when ezdxf is missing outside CI.
@@ -45,6 +45,7 @@ CASES = [
     ("loftgen_fine.geo", 2.5, False),
     ("loftgen_fine.geo", 1.5, False),
     ("loftgen_fine.geo", 1.3, False),
+    ("loftgen_fine.geo", 1.0, True),
     ("loftgen_fine.geo", 4.5, False),
     ("loftgen_closed.geo", 2.5, True),
     ("loftgen_closed.geo", 1.5, True),

@@ -378,6 +378,21 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   }
   std::vector<TLoftSpanLimit> Spans = Offending(At, D, Strict);
   if (Spans.empty()) return;
+  // The rate along a span's normal at its end I that holds it to the keel profile: along its chord
+  // (along the parameter), or for a span held within the breadth, in plan: along the deck line
+  // where the end stands on the breadth (a line touching the deck there and leaving it at another
+  // angle passes it), else along the chord in plan, which stays inside a deck narrowing roundly.
+  const auto HeldRate = [&](const TLoftSpanLimit& ASpan, size_t I) {
+    const TMVector Chord = Sub(APoints[ASpan.B], APoints[ASpan.A]);
+    if (ASpan.Normal.Y == 0 || !(std::fabs(Chord.X) > 1e-9 * ATolerance))
+      return Dot(ASpan.Normal, Chord) / (T[ASpan.B] - T[ASpan.A]);
+    const double Step = 5e-3 * (ABox->MaxX - ABox->MinX);
+    const auto W = LoftKeelAt(*AKeel, APoints[I].X, 1), Aft = LoftKeelAt(*AKeel, APoints[I].X - Step, 1),
+               Ahead = LoftKeelAt(*AKeel, APoints[I].X + Step, 1);
+    if (W && Aft && Ahead && std::fabs(APoints[I].Y - *W) < 1e-3 * (ABox->MaxZ - ABox->MinZ))
+      return ASpan.Normal.Y * (*Ahead - *Aft) / (2 * Step) * D[I].X;
+    return Dot(ASpan.Normal, Chord) / Chord.X * D[I].X;
+  };
   std::unique_ptr<TBSpline> Limited;
   for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
     // The keel's spans first: where one shares an end with a span held at a crossing's plane, a
@@ -400,17 +415,17 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
       double NewSA = FixA || !FlatA ? SA : 0;
       double NewSB = FixB || !FlatB ? SB : 0;
       // Still below the keel after a pass: the span's rise follows its chord, which stays above
-      // a sagging keel line between two points above it (and inside a deck line that narrows
-      // roundly, for a span held within the breadth), and an end that keeps its direction
+      // a sagging keel line between two points above it (a span held within the breadth follows
+      // its chord or the deck line in plan, see HeldRate), and an end that keeps its direction
       // down past the keel (a section leaving its foot along a tangent that points under the
       // keel) reaches less far along it. The last pass is left to the planes, the levels and the
       // box: a buttock whose ends were turned to its chord there crossed a waterline's plane a
       // metre from that waterline.
       double KeelScaleA = 1, KeelScaleB = 1;
       if (Span.Keel && Pass > 0 && Pass < 3) {
-        if (!FixA) NewSA = Slope;
+        if (!FixA) NewSA = HeldRate(Span, A);
         else if (SA < 0 && Slope >= 0) KeelScaleA = 0.3;
-        if (!FixB) NewSB = Slope;
+        if (!FixB) NewSB = HeldRate(Span, B);
         else if (SB > 0 && Slope <= 0) KeelScaleB = 0.3;
       }
       double Scale = 1;
@@ -438,12 +453,12 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
           if (FixA) {
             if (SA < 0 && Slope >= 0) D[A] = Mul(D[A], 0.3);
           } else {
-            D[A] = Add(D[A], Mul(Normal, Slope - SA));
+            D[A] = Add(D[A], Mul(Normal, HeldRate(Span, A) - SA));
           }
           if (FixB) {
             if (SB > 0 && Slope <= 0) D[B] = Mul(D[B], 0.3);
           } else {
-            D[B] = Add(D[B], Mul(Normal, Slope - SB));
+            D[B] = Add(D[B], Mul(Normal, HeldRate(Span, B) - SB));
           }
         }
         auto Next = HermiteCurve(APoints, D, T);

@@ -354,10 +354,10 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // 0.023 of the depth outside the outline at 1.0 and 0.008 at 1.3. Held within the outline
       // above the draught and between the stations, they keep within the thousandth at 1.3 and
       // within 0.0025 at 1.0, where the top waterline still bows out a little between the stations
-      // at X 72.1 and 76.5. At both the sections amidships and by the stern hold less than the
+      // at X 64.7 and 72.1. At both the sections amidships and by the stern hold less than the
       // curve asks (2.5 and 2.2 % of the largest), and the generation says so.
       {1.3, 0.0225, 1e-3, 1e-3, 1e-3},
-      {1.0, 0.0255, 1e-3, 1e-3, 1e-3, false, 0.003},
+      {1.0, 0.0255, 1e-3, 1e-3, 1e-3, false, 0.0025},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -383,9 +383,9 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       {2.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 1.0 its lines stood 0.017 of the depth outside the outline by the stem (see the small
-      // ship); held within it, 0.0026, and its sections amidships hold 2.2 % of the largest less
+      // ship); now they keep within it, and its sections amidships hold 2.2 % of the largest less
       // than the curve asks.
-      {1.0, 0.0225, 1e-3, 1e-3, 1e-3, false, 0.003},
+      {1.0, 0.0225},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
@@ -440,8 +440,8 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       {2.5, 0.016, 1e-3, 1e-3, 1e-3, false},
       {1.5, 0.012, 1e-3, 1e-3, 1e-3, false, 0.0015},
       // At 1.0 it follows its curve, and its lines, 0.0046 of the depth outside the outline by the
-      // stem before they were held within it above the draught, keep within 0.002.
-      {1.0, 0.01, 1e-3, 1e-3, 1e-3, false, 0.0025},
+      // stem before they were held within it above the draught, keep within 0.002 of it.
+      {1.0, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
       {4.5},
   });
 }
