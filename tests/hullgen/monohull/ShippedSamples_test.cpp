@@ -354,7 +354,7 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // 0.023 of the depth outside the outline at 1.0 and 0.008 at 1.3. Held within the outline
       // above the draught and between the stations, they keep within the thousandth at 1.3 and
       // within 0.0025 at 1.0, where the top waterline still bows out a little between the stations
-      // at X 64.7 and 72.1. At both the sections amidships and by the stern hold less than the
+      // at X 72.1 and 76.5. At both the sections amidships and by the stern hold less than the
       // curve asks (2.5 and 2.2 % of the largest), and the generation says so.
       {1.3, 0.0225, 1e-3, 1e-3, 1e-3},
       {1.0, 0.0255, 1e-3, 1e-3, 1e-3, false, 0.0025},
