@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
-"""The small ships' generated hulls measured against the deck they were drawn with, from outside
-the program.
+"""The small ships' generated hulls measured against the deck and the keel they were drawn with,
+from outside the program.
 
 Runs the real executable on loftgen.geo, loftgen_fine.geo and loftgen_closed.geo (the same form
 drawn by control points) at several draughts up to the deck.
 Each run sets the generator's draught, exports the generated lines (sections, waterlines and
-buttocks) and the deck curve as DXF files, and prints the hull's volume, which must be answered.
-The files are read with ezdxf, and here:
+buttocks), the deck curve and the bottom's curves (keel, stem, stern, flat of bottom) as DXF
+files, and prints the hull's volume, which must be answered. The files are read with ezdxf, and
+here:
 - no point of a lofted line may lie outside the deck's half-breadth at its own X by more than a
   thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
-  step out past the deck they rise to);
+  step out past the deck they rise to), nor below the bottom's lowest curve there by more;
 - between the midship sections (X 40 to 50), where both sections and the flat of side stand at
   Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
   in that band holds Y 5 within a thousandth of the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 2.5 and 1.5 m, the small ship at 1.3 m and the fine one at 1.0 m, their
-  stern and stem rising through the waterplane) the run must say so in a "Warning:" line naming the section and fail
-  with exit code 1, and its lines must still keep inside the deck.
+  (the closed ship at 2.5, 1.8 and 1.5 m, the small ship at 1.3 and 1.0 m and the fine one at
+  1.0 m, their stern and stem rising through the waterplane) the run must say so in a "Warning:"
+  line naming the section and fail with exit code 1, and its lines must still keep inside the
+  deck and above the keel.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
 Exit 77 when ezdxf is missing outside CI.
 """
@@ -40,6 +42,9 @@ CASES = [
     # Its sections by the stern hold less than the curve asks at 1.3 m (which it says), but its
     # lines keep within the deck: the stations by the stem once swelled past it above the draught.
     ("loftgen.geo", 1.3, True),
+    # At 1.0 m its top waterline bowed 0.013 m out past the narrowing deck by the stem, between
+    # stations at X 72.1 and 76.5.
+    ("loftgen.geo", 1.0, True),
     ("loftgen.geo", 4.5, False),
     ("loftgen.geo", 5.9, False),
     ("loftgen_fine.geo", 2.5, False),
@@ -49,7 +54,13 @@ CASES = [
     ("loftgen_fine.geo", 4.5, False),
     ("loftgen_closed.geo", 2.5, True),
     ("loftgen_closed.geo", 1.5, True),
+    # At 1.8 m its sections where the flat of bottom begins hold less than the curve asks (which it
+    # says); its buttocks by the stern lay 0.015 m below the stern's profile, which bulges above
+    # their chords between two stations.
+    ("loftgen_closed.geo", 1.8, True),
     ("loftgen_closed.geo", 4.5, False),
+    # It follows its curve at 1.0 m; its top waterline bowed 0.008 m out past the deck at X 69.7.
+    ("loftgen_closed.geo", 1.0, False),
 ]
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).
@@ -84,6 +95,23 @@ class Deck:
         return self.y[i - 1] + t * (self.y[i] - self.y[i - 1])
 
 
+class Bottom:
+    """The form's bottom at any X: the lowest point where its keel, stem, stern and flat of bottom
+    cross the station's plane, read off their exported polylines."""
+
+    def __init__(self, lines):
+        self.lines = lines
+
+    def at(self, x):
+        lowest = None
+        for line in self.lines:
+            for (x0, _, z0), (x1, _, z1) in zip(line, line[1:]):
+                if min(x0, x1) <= x <= max(x0, x1):
+                    z = z0 if x1 == x0 else z0 + (z1 - z0) * (x - x0) / (x1 - x0)
+                    lowest = z if lowest is None else min(lowest, z)
+        return lowest
+
+
 def stored_draught(path):
     """The draught the generator's block of the document holds."""
     for line in open(path):
@@ -108,6 +136,12 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             "Selected.Clear",
             "Deck.Selected = TRUE",
             'Objects.ExportDxf("deck.dxf", TRUE)',
+            "Selected.Clear",
+            "Keel.Selected = TRUE",
+            "Stem.Selected = TRUE",
+            "Stern.Selected = TRUE",
+            "FlatOfBottom.Selected = TRUE",
+            'Objects.ExportDxf("bottom.dxf", TRUE)',
             "Print G.Hydrostatics.Volume",
         ]) + "\n")
     env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="")
@@ -137,7 +171,7 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
     volumes = [float(l) for l in output if l.strip().replace(".", "", 1).isdigit()]
     if not volumes or not volumes[-1] > 0:
         failures.append("%s: the hull's volume was not answered" % where)
-    for exported in ("hull.dxf", "deck.dxf"):
+    for exported in ("hull.dxf", "deck.dxf", "bottom.dxf"):
         if not os.path.exists(os.path.join(folder, exported)):
             failures.append("%s: %s was not written" % (where, exported))
             return
@@ -146,12 +180,17 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         failures.append("%s: the deck is not one polyline of its points" % where)
         return
     deck = Deck(deck_lines[0])
+    bottom_lines = polylines(os.path.join(folder, "bottom.dxf"))
+    if len(bottom_lines) != 4:
+        failures.append("%s: the keel, stem, stern and flat of bottom are %d polylines" % (where, len(bottom_lines)))
+        return
+    bottom = Bottom(bottom_lines)
     lines = polylines(os.path.join(folder, "hull.dxf"))
     if len(lines) < 20:
         failures.append("%s: only %d lofted lines exported" % (where, len(lines)))
         return
-    worst_out = worst_flat = 0.0
-    worst_out_at = worst_flat_at = None
+    worst_out = worst_flat = worst_below = 0.0
+    worst_out_at = worst_flat_at = worst_below_at = None
     measured = 0
     for line in lines:
         for x, y, z in line:
@@ -161,6 +200,9 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             out = abs(y) - deck.half_breadth(x)
             if out > worst_out:
                 worst_out, worst_out_at = out, (x, y, z)
+            keel = bottom.at(x)
+            if keel is not None and keel - z > worst_below:
+                worst_below, worst_below_at = keel - z, (x, y, z)
             if document in FLAT_SIDED and 40 < x < 50 and 2 <= z < DEPTH - 1e-6:
                 off = abs(abs(y) - 5)
                 if off > worst_flat:
@@ -169,10 +211,14 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         failures.append("%s: only %d points measured" % (where, measured))
     if worst_out > 1e-3 * DEPTH:
         failures.append("%s: a lofted line stands %.4f m outside the deck at %s" % (where, worst_out, worst_out_at))
+    if worst_below > 1e-3 * DEPTH:
+        failures.append("%s: a lofted line lies %.4f m below the keel at %s" % (where, worst_below, worst_below_at))
     if worst_flat > 1e-3 * BEAM:
         failures.append("%s: the flat of side is left by %.4f m at %s" % (where, worst_flat, worst_flat_at))
-    print("%s: exit %d, volume %s, %d lines, %d points, worst outside the deck %.5f m, off the flat %.5f m"
-          % (where, result.returncode, volumes[-1] if volumes else "-", len(lines), measured, worst_out, worst_flat))
+    print("%s: exit %d, volume %s, %d lines, %d points, worst outside the deck %.5f m, below the keel %.5f m, off"
+          " the flat %.5f m"
+          % (where, result.returncode, volumes[-1] if volumes else "-", len(lines), measured, worst_out, worst_below,
+             worst_flat))
 
 
 def main():

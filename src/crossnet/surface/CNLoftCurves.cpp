@@ -382,16 +382,43 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   // (along the parameter), or for a span held within the breadth, in plan: along the deck line
   // where the end stands on the breadth (a line touching the deck there and leaving it at another
   // angle passes it), else along the chord in plan, which stays inside a deck narrowing roundly.
+  // A span held above the keel that its chord has not held in the passes (FollowKeel) follows the
+  // keel line's slope, in profile, where its end stands on the keel: a buttock by the closed
+  // ship's stern at 1.8 m ran on its chord between two stations where it stands on the rising
+  // stern's profile, which bulges above that chord, and lay 0.015 m below it.
+  // Where that rate across the breadth or the height is more than three times a neighbouring
+  // span's own (where a monotone cubic turns back), the end's derivative is shortened along the
+  // line instead: the top waterline by the small ship's stem at 1.0 m, held to the deck's slope
+  // where it stands on the deck at X 64.7, ran 5.4 times as steeply across as its span aft from
+  // the flat of side; that span swung out past the flat, the hold was not taken, and the span
+  // ahead (X 72.1 to 76.5) stood 0.014 m outside the deck. A short derivative keeps both spans
+  // near their chords.
+  bool FollowKeel = false;
   const auto HeldRate = [&](const TLoftSpanLimit& ASpan, size_t I) {
     const TMVector Chord = Sub(APoints[ASpan.B], APoints[ASpan.A]);
-    if (ASpan.Normal.Y == 0 || !(std::fabs(Chord.X) > 1e-9 * ATolerance))
-      return Dot(ASpan.Normal, Chord) / (T[ASpan.B] - T[ASpan.A]);
+    const int Axis = ASpan.Normal.Y != 0 ? 1 : 2;
+    const double AlongChord = Dot(ASpan.Normal, Chord) / (T[ASpan.B] - T[ASpan.A]);
+    if ((Axis == 2 && (ASpan.Normal.Z == 0 || !FollowKeel)) || !(std::fabs(Chord.X) > 1e-9 * ATolerance))
+      return AlongChord;
     const double Step = 5e-3 * (ABox->MaxX - ABox->MinX);
-    const auto W = LoftKeelAt(*AKeel, APoints[I].X, 1), Aft = LoftKeelAt(*AKeel, APoints[I].X - Step, 1),
-               Ahead = LoftKeelAt(*AKeel, APoints[I].X + Step, 1);
-    if (W && Aft && Ahead && std::fabs(APoints[I].Y - *W) < 1e-3 * (ABox->MaxZ - ABox->MinZ))
-      return ASpan.Normal.Y * (*Ahead - *Aft) / (2 * Step) * D[I].X;
-    return Dot(ASpan.Normal, Chord) / Chord.X * D[I].X;
+    const auto W = LoftKeelAt(*AKeel, APoints[I].X, Axis), Aft = LoftKeelAt(*AKeel, APoints[I].X - Step, Axis),
+               Ahead = LoftKeelAt(*AKeel, APoints[I].X + Step, Axis);
+    const bool OnProfile =
+        W && Aft && Ahead && std::fabs(LoftAxisValue(APoints[I], Axis) - *W) < 1e-3 * (ABox->MaxZ - ABox->MinZ);
+    if (Axis == 2 && !OnProfile) return AlongChord;
+    const double Slope = OnProfile ? (*Ahead - *Aft) / (2 * Step) : LoftAxisValue(Chord, Axis) / Chord.X;
+    const double Across = Slope * D[I].X;
+    double Shorten = 1;
+    for (const size_t J : {I - 1, I + 1})
+      if (J < N) {
+        const size_t Lo = std::min(I, J), Hi = std::max(I, J);
+        const double Own = (LoftAxisValue(APoints[Hi], Axis) - LoftAxisValue(APoints[Lo], Axis)) / (T[Hi] - T[Lo]);
+        if (Across * Own > 0 && std::fabs(Across) > 3 * std::fabs(Own))
+          Shorten = std::min(Shorten, 3 * std::fabs(Own) / std::fabs(Across));
+      }
+    const double Normal = Dot(ASpan.Normal, D[I]);
+    D[I] = Add(Mul(Sub(D[I], Mul(ASpan.Normal, Normal)), Shorten), Mul(ASpan.Normal, Normal));
+    return LoftAxisValue(ASpan.Normal, Axis) * Slope * D[I].X;
   };
   std::unique_ptr<TBSpline> Limited;
   for (int Pass = 0; Pass < 4 && !Spans.empty(); ++Pass) {
@@ -444,6 +471,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     // A span held above the keel may take a few more passes than the planes and the box.
     if (Pass == 3 && std::all_of(Spans.begin(), Spans.end(), [](const TLoftSpanLimit& S) { return S.Keel; }))
       for (int More = 0; More < 4 && !Spans.empty(); ++More) {
+        FollowKeel = true;
         for (const TLoftSpanLimit& Span : Spans) {
           const size_t A = Span.A, B = Span.B;
           const TMVector& Normal = Span.Normal;
@@ -453,12 +481,14 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
           if (FixA) {
             if (SA < 0 && Slope >= 0) D[A] = Mul(D[A], 0.3);
           } else {
-            D[A] = Add(D[A], Mul(Normal, HeldRate(Span, A) - SA));
+            const double Rate = HeldRate(Span, A); // may shorten D[A] along the line
+            D[A] = Add(D[A], Mul(Normal, Rate - SA));
           }
           if (FixB) {
             if (SB > 0 && Slope <= 0) D[B] = Mul(D[B], 0.3);
           } else {
-            D[B] = Add(D[B], Mul(Normal, HeldRate(Span, B) - SB));
+            const double Rate = HeldRate(Span, B); // may shorten D[B] along the line
+            D[B] = Add(D[B], Mul(Normal, Rate - SB));
           }
         }
         auto Next = HermiteCurve(APoints, D, T);

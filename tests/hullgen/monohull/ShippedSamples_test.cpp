@@ -352,12 +352,14 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // below the waterline alone and swelled past the deck above it (0.07 m at X 72.1 at 1.0), and
       // the lines lofted through and between them followed: the waterlines and buttocks stood up to
       // 0.023 of the depth outside the outline at 1.0 and 0.008 at 1.3. Held within the outline
-      // above the draught and between the stations, they keep within the thousandth at 1.3 and
-      // within 0.0025 at 1.0, where the top waterline still bows out a little between the stations
-      // at X 72.1 and 76.5. At both the sections amidships and by the stern hold less than the
-      // curve asks (2.5 and 2.2 % of the largest), and the generation says so.
+      // above the draught and between the stations, they keep within the thousandth at 1.3; at 1.0
+      // the top waterline still bowed out 0.0023 of the depth between the stations at X 72.1 and
+      // 76.5, as holding it to the deck's slope at X 64.7 would have turned its span aft of there
+      // out past the flat of side; now it keeps within it too. At both the sections amidships and
+      // by the stern hold less than the curve asks (2.5 and 2.2 % of the largest), and the
+      // generation says so.
       {1.3, 0.0225, 1e-3, 1e-3, 1e-3},
-      {1.0, 0.0255, 1e-3, 1e-3, 1e-3, false, 0.0025},
+      {1.0, 0.0255},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -433,15 +435,23 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
 // the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
 // sections within 1 % of the largest. At 2.5 and 1.5 the sections by the stern, which rises through
 // the draught, still hold less than the curve asks (1.6 % of the largest at X 18.9, 1.2 % at X 16.1
-// with stations added 1 m apart there), and at 1.5 a buttock passes just below the stern's profile
-// at X 18.4 (0.0014 of the depth).
+// with stations added 1 m apart there). At 1.5 and 1.8 its buttocks lay below the stern's profile
+// (0.0014 of the depth at X 18.4 at 1.5; at 1.8 0.0025 at X 27.4, where the calculation sections
+// stood 0.0039 below it), running on their chords between stations where they stand on a profile
+// that bulges above them; they now follow its slope there.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5, 0.016, 1e-3, 1e-3, 1e-3, false},
-      {1.5, 0.012, 1e-3, 1e-3, 1e-3, false, 0.0015},
+      {1.5, 0.012},
+      // At 1.8 its sections where the flat of bottom begins (X 30.7) hold 4.8 % of the largest
+      // less than the curve asks (and the generation says so), but the hull keeps within its
+      // outline and above its keel.
+      {1.8, 0.05},
       // At 1.0 it follows its curve, and its lines, 0.0046 of the depth outside the outline by the
-      // stem before they were held within it above the draught, keep within 0.002 of it.
-      {1.0, 0.01, 1e-3, 1e-3, 1e-3, false, 0.002},
+      // stem before they were held within it above the draught and 0.0018 before the holds between
+      // the stations were shortened where they turned a line back (see the small ship), keep within
+      // the thousandth.
+      {1.0},
       {4.5},
   });
 }
