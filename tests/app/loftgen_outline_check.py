@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The small ships' generated hulls measured against the deck and the keel they were drawn with,
+"""The sample ships' generated hulls measured against the deck and the keel they were drawn with,
 from outside the program.
 
 Runs the real executable on loftgen.geo, loftgen_fine.geo and loftgen_closed.geo (the same form
-drawn by control points) at several draughts up to the deck.
+drawn by control points) at several draughts up to the deck, and on yacht_loftgen.geo near its
+deck.
 Each run sets the generator's draught, exports the generated lines (sections, waterlines and
-buttocks), the deck curve and the bottom's curves (keel, stem, stern, flat of bottom) as DXF
-files, and prints the hull's volume, which must be answered. The files are read with ezdxf, and
+buttocks), the deck curve and the bottom's curves (keel, stem, stern, flat of bottom; the
+yacht's stem and stern) as DXF files, and prints the hull's volume, which must be answered. The files are read with ezdxf, and
 here:
 - no point of a lofted line may lie outside the deck's half-breadth at its own X by more than a
   thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
@@ -33,8 +34,13 @@ from ezdxf_peer import require_ezdxf  # noqa: E402
 
 ezdxf = require_ezdxf()
 
-DEPTH = 6.0  # keel at Z 0, deck at Z 6
+# keel at Z 0, deck at Z 6 (the yacht's at Z 8)
+DEPTHS = {"yacht_loftgen.geo": 8.0}
+DEPTH = 6.0
 BEAM = 10.0
+# The curves whose lowest point at each X is the bottom.
+BOTTOMS = {"yacht_loftgen.geo": ("Stem", "Stern")}
+BOTTOM = ("Keel", "Stem", "Stern", "FlatOfBottom")
 # document, draught, whether the generation must warn that its sections depart from the curve
 CASES = [
     ("loftgen.geo", 2.5, False),
@@ -61,6 +67,10 @@ CASES = [
     ("loftgen_closed.geo", 4.5, False),
     # It follows its curve at 1.0 m; its top waterline bowed 0.008 m out past the deck at X 69.7.
     ("loftgen_closed.geo", 1.0, False),
+    # Its sides stand upright at the midship section up to the deck, which narrows forward of it:
+    # at 7 m its design waterline, leaving the midship section along the length, stood 0.026 m
+    # outside the deck at X 55.
+    ("yacht_loftgen.geo", 7.0, False),
 ]
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).
@@ -121,6 +131,8 @@ def stored_draught(path):
 
 
 def run_case(hulvane, documents, work, document, draught, warns, failures):
+    depth = DEPTHS.get(document, DEPTH)
+    bottom_curves = BOTTOMS.get(document, BOTTOM)
     name = "%s_%g" % (document[:-4], draught)
     folder = os.path.join(work, name)
     shutil.rmtree(folder, ignore_errors=True)
@@ -137,10 +149,7 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             "Deck.Selected = TRUE",
             'Objects.ExportDxf("deck.dxf", TRUE)',
             "Selected.Clear",
-            "Keel.Selected = TRUE",
-            "Stem.Selected = TRUE",
-            "Stern.Selected = TRUE",
-            "FlatOfBottom.Selected = TRUE",
+        ] + ["%s.Selected = TRUE" % c for c in bottom_curves] + [
             'Objects.ExportDxf("bottom.dxf", TRUE)',
             "Print G.Hydrostatics.Volume",
         ]) + "\n")
@@ -181,8 +190,8 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         return
     deck = Deck(deck_lines[0])
     bottom_lines = polylines(os.path.join(folder, "bottom.dxf"))
-    if len(bottom_lines) != 4:
-        failures.append("%s: the keel, stem, stern and flat of bottom are %d polylines" % (where, len(bottom_lines)))
+    if len(bottom_lines) != len(bottom_curves):
+        failures.append("%s: the bottom's curves %s are %d polylines" % (where, bottom_curves, len(bottom_lines)))
         return
     bottom = Bottom(bottom_lines)
     lines = polylines(os.path.join(folder, "hull.dxf"))
@@ -203,15 +212,15 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             keel = bottom.at(x)
             if keel is not None and keel - z > worst_below:
                 worst_below, worst_below_at = keel - z, (x, y, z)
-            if document in FLAT_SIDED and 40 < x < 50 and 2 <= z < DEPTH - 1e-6:
+            if document in FLAT_SIDED and 40 < x < 50 and 2 <= z < depth - 1e-6:
                 off = abs(abs(y) - 5)
                 if off > worst_flat:
                     worst_flat, worst_flat_at = off, (x, y, z)
     if measured < 1000:
         failures.append("%s: only %d points measured" % (where, measured))
-    if worst_out > 1e-3 * DEPTH:
+    if worst_out > 1e-3 * depth:
         failures.append("%s: a lofted line stands %.4f m outside the deck at %s" % (where, worst_out, worst_out_at))
-    if worst_below > 1e-3 * DEPTH:
+    if worst_below > 1e-3 * depth:
         failures.append("%s: a lofted line lies %.4f m below the keel at %s" % (where, worst_below, worst_below_at))
     if worst_flat > 1e-3 * BEAM:
         failures.append("%s: the flat of side is left by %.4f m at %s" % (where, worst_flat, worst_flat_at))

@@ -188,17 +188,6 @@ bool LoftBoxRange(const TMaxMin& ABox, int AAxis, double VA, double VB, double& 
   return true;
 }
 
-// The height (AAxis 2) or the half-breadth (AAxis 1) of a keel profile (points sorted by X) at X,
-// by linear interpolation; none outside it. Where two points share an X the lower (narrower) holds.
-std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X, int AAxis = 2) {
-  if (AKeel.size() < 2 || X < AKeel.front().X || X > AKeel.back().X) return std::nullopt;
-  const auto It = std::lower_bound(AKeel.begin(), AKeel.end(), X, [](const TMVector& P, double V) { return P.X < V; });
-  const auto Value = [AAxis](const TMVector& P) { return AAxis == 1 ? P.Y : P.Z; };
-  if (It == AKeel.begin()) return Value(*It);
-  const TMVector &B = *It, &A = *std::prev(It);
-  return B.X > A.X ? Value(A) + (Value(B) - Value(A)) * (X - A.X) / (B.X - A.X) : std::min(Value(A), Value(B));
-}
-
 // False when no point lies ADepth (> 0) below the highest the keel profile reaches over the
 // points' length: none can then lie that far under the keel. Most spans are so, and the profile
 // need not be looked up at each of their points. Half the depth is given away to rounding.
@@ -503,6 +492,17 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
 }
 
 } // namespace
+
+// The height (AAxis 2) or the half-breadth (AAxis 1) of a keel profile (points sorted by X) at X,
+// by linear interpolation; none outside it. Where two points share an X the lower (narrower) holds.
+std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X, int AAxis) {
+  if (AKeel.size() < 2 || X < AKeel.front().X || X > AKeel.back().X) return std::nullopt;
+  const auto It = std::lower_bound(AKeel.begin(), AKeel.end(), X, [](const TMVector& P, double V) { return P.X < V; });
+  const auto Value = [AAxis](const TMVector& P) { return AAxis == 1 ? P.Y : P.Z; };
+  if (It == AKeel.begin()) return Value(*It);
+  const TMVector &B = *It, &A = *std::prev(It);
+  return B.X > A.X ? Value(A) + (Value(B) - Value(A)) * (X - A.X) / (B.X - A.X) : std::min(Value(A), Value(B));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Loft planes

@@ -393,6 +393,10 @@ private:
   std::vector<TMVector> FKeelProfile;
 };
 
+// The lowest Z (AAxis 2) or the widest half-breadth (AAxis 1) of a keel profile (see
+// TCNLoftGeneratorSegments::SetKeelProfile) at X, by linear interpolation; none outside it.
+std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X, int AAxis = 2);
+
 // The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
 // when one is given, held above their feet through the waterline levels given (see
 // TCNLoftGeneratorSegments::SetWaterlineLevels), between the waterline bands given (see

@@ -1374,6 +1374,7 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
   EndSection((AWaterline.PMBFwd().X + AWaterline.Fwd().X) / 2, true);
   EndSection((AWaterline.Aft().X + AWaterline.PMBAft().X) / 2, false);
   AWaterline.SetFormBox(MhgFormBox(*FCurves));
+  AWaterline.SetFormProfile(FKeelProfile);
   AWaterline.Generate(FDraught, *FManifold, *FTopology);
   const auto Ribbon = [](TEdge* AEdge, const TFrenetFrame& AFrame) {
     auto* Edge = dynamic_cast<TCNEdge*>(AEdge);

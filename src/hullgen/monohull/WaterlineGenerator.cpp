@@ -234,6 +234,32 @@ bool TCNWaterlineGenerator::CreateEdges(TManifold& /*AManifold*/) {
   return false;
 }
 
+double TCNWaterlineGenerator::LeavingSlope(const TMVector& AAt, double ASide) const {
+  if (!FFormBox || FFormProfile.size() < 2) return 0;
+  // Only where the point stands at the outline (within half a percent of the depth): a waterline
+  // well inside it has room to turn in, and the curve its fit gives is kept.
+  const std::optional<double> Outline = LoftKeelAt(FFormProfile, AAt.X, 1);
+  if (!Outline || *Outline - AAt.Y > 5e-3 * (FFormBox->MaxZ - FFormBox->MinZ)) return 0;
+  // The outline's slope at the point, over the step the lofted lines take it (a two-hundredth of
+  // the length).
+  const double Step = 5e-3 * (FFormBox->MaxX - FFormBox->MinX);
+  const std::optional<double> A = LoftKeelAt(FFormProfile, AAt.X - Step, 1);
+  const std::optional<double> B = LoftKeelAt(FFormProfile, AAt.X + Step, 1);
+  if (!(Step > 0) || !A || !B) return 0;
+  const double Slope = (*B - *A) / (2 * Step);
+  return ASide * Slope < 0 ? Slope : 0;
+}
+
+double TCNWaterlineGenerator::OutsideOutline(const TBSpline& ACurve) const {
+  double Worst = 0;
+  if (const std::unique_ptr<TPolyline> Line = ACurve.ResultLine())
+    for (int I = 0; I < Line->Count(); ++I) {
+      const TRPoint& P = *Line->GetPoint(I);
+      if (const std::optional<double> W = LoftKeelAt(FFormProfile, P.X, 1)) Worst = std::max(Worst, P.Y - *W);
+    }
+  return Worst;
+}
+
 bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, TCNMonohullTopology& /*ATopology*/) {
   if (FBowEdge == nullptr || FSternEdge == nullptr) CreateEdges(AManifold);
   auto Fit = [this](const TMVector& AStart, const TMVector& AEnd, const TMVector* AStartTangent,
@@ -255,17 +281,37 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
     if (Curve && FFormBox) SgKeepWithinBreadth(*Curve, *FFormBox);
     return Curve;
   };
+  // The waterline leaves the midship section along the length, as a parallel middle body ends;
+  // but where it stands at the form's widest there and the outline narrows from there (a yacht's
+  // sides upright at its single midship section up to a deck narrowing forward of it, drawn near
+  // the deck), carried on along the length it stands outside the deck before it can turn in: the
+  // yacht's at 7 m stood 0.026 m outside its deck at X 55. A curve that stands outside the
+  // outline (by more than a thousandth of the depth) is fitted again leaving along the outline,
+  // and kept when it stands less far outside.
+  const auto Leaving = [&](const TMVector& AAt, double ASide, std::unique_ptr<TBSpline> ACurve,
+                           const auto& AFit) {
+    const double Slope = ACurve ? LeavingSlope(AAt, ASide) : 0;
+    const double Tolerance = FFormBox ? 1e-3 * (FFormBox->MaxZ - FFormBox->MinZ) : 0;
+    if (Slope == 0) return ACurve;
+    const double Outside = OutsideOutline(*ACurve);
+    if (!(Outside > Tolerance)) return ACurve;
+    std::unique_ptr<TBSpline> Again = AFit(TMVector{ASide, ASide * Slope, 0});
+    return Again && OutsideOutline(*Again) < Outside ? std::move(Again) : std::move(ACurve);
+  };
   if (FBowEdge != nullptr) {
-    const TMVector Ahead{1, 0, 0};
-    if (auto Curve = Fit(FPMBFwdPoint->FPosition, FFwdPoint->FPosition, &Ahead, nullptr, FHasBowPoint, FBowPoint)) {
+    const auto Bow = [&](const TMVector& AAhead) {
+      return Fit(FPMBFwdPoint->FPosition, FFwdPoint->FPosition, &AAhead, nullptr, FHasBowPoint, FBowPoint);
+    };
+    if (auto Curve = Leaving(FPMBFwdPoint->FPosition, 1, Bow(TMVector{1, 0, 0}), Bow)) {
       FBowCurve = std::move(Curve);
       WlgAssignEdgeCurve(FBowEdge, *FBowCurve);
     }
   }
   if (FSternEdge != nullptr) {
-    const TMVector Astern{-1, 0, 0};
-    if (auto Curve = Fit(FAftPoint->FPosition, FPMBAftPoint->FPosition, nullptr, &Astern, FHasSternPoint,
-                         FSternPoint)) {
+    const auto Stern = [&](const TMVector& AAstern) {
+      return Fit(FAftPoint->FPosition, FPMBAftPoint->FPosition, nullptr, &AAstern, FHasSternPoint, FSternPoint);
+    };
+    if (auto Curve = Leaving(FPMBAftPoint->FPosition, -1, Stern(TMVector{-1, 0, 0}), Stern)) {
       FSternCurve = std::move(Curve);
       WlgAssignEdgeCurve(FSternEdge, *FSternCurve);
     }

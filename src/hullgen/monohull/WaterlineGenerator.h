@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "crossnet/surface/CNLoftCurves.h"
 #include "foundation/ZtMaths.h"
@@ -66,6 +67,11 @@ public:
   // The box of the form's curves: the bow and stern curves fitted through their points are held
   // within its widest half-breadth.
   void SetFormBox(const TMaxMin& ABox) { FFormBox = ABox; }
+  // The form's widest half-breadth along its length (points sorted by X, each point's Y; see
+  // TCNLoftGeneratorSegments::SetKeelProfile): a bow or stern curve that stands outside it while
+  // the outline narrows from the midship section is fitted again, leaving the midship section
+  // along the outline instead of along the length.
+  void SetFormProfile(std::vector<TMVector> AProfile) { FFormProfile = std::move(AProfile); }
   void Draw(IGraphics& View);
 
   // The positions of the four points; zero when not found.
@@ -92,6 +98,13 @@ private:
   bool FHasSternPoint = false;
   TMVector FBowPoint, FSternPoint;
   std::optional<TMaxMin> FFormBox;
+  std::vector<TMVector> FFormProfile;
+  // The slope dY/dX the design waterline leaves the midship point AAt with towards ASide (+1 the
+  // bow, -1 the stern): the outline's where the point stands at it and it narrows that way, else
+  // none.
+  double LeavingSlope(const TMVector& AAt, double ASide) const;
+  // How far the curve stands outside the form's widest half-breadth in plan (0: within it).
+  double OutsideOutline(const TBSpline& ACurve) const;
 };
 
 enum TCNSectionGenerateOption : uint8_t {

@@ -475,12 +475,16 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // asked for all of it (the hull held 5.95 at X 7.24 where the curve asked 18.58, 12.5 % of the
 // largest section); the curve now starts at the foot. Its lines keep to the outline at every
 // draught (measured against its display chords, the top waterline's end on the stem's top had
-// seemed 0.0019 of the depth outside it).
+// seemed 0.0019 of the depth outside it). Its sides stand upright at Y 8 from Z 4.5 up to the deck
+// at the midship section, and the deck narrows forward of it: at 7 its design waterline, leaving
+// the midship section along the length, stood 0.0032 of the depth (0.026 m) outside the deck at
+// X 55; it leaves along the outline now.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
       {4},
       {2},
       {7.5},
+      {7},
   });
 }
 
