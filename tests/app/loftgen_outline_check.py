@@ -68,9 +68,9 @@ CASES = [
     # It follows its curve at 1.0 m; its top waterline bowed 0.008 m out past the deck at X 69.7.
     ("loftgen_closed.geo", 1.0, False),
     # Its sides stand upright at the midship section up to the deck, which narrows forward of it:
-    # at 7 m its design waterline, leaving the midship section along the length, stood 0.026 m
-    # outside the deck at X 55.
-    ("yacht_loftgen.geo", 7.0, False),
+    # at 7.95 m its design waterline, leaving the midship section along the length, stood 0.068 m
+    # outside the deck at X 55 (0.019 m when it left along the deck but still bowed out).
+    ("yacht_loftgen.geo", 7.95, False),
 ]
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).

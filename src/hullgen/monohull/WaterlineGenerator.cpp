@@ -149,6 +149,39 @@ TEdge* WlgSplitFace(TCNIntersectionPoint& AFrom, TCNIntersectionPoint& ATo,
   return Face->Subdivide(VFrom, VTo).NewEdge;
 }
 
+// Holds a design waterline's curve in plan within the form's widest half-breadth along the length
+// (a keel profile's Y, see LoftKeelAt), to ATolerance: the control point nearest (along the length)
+// each point of the curve that passes the profile is moved inward by as much, a few rounds over.
+// The points in AFixed (the ends, and the one that sets an end's tangent) keep their places.
+void WlgKeepWithinProfile(TBSpline& ACurve, const std::vector<TMVector>& AProfile, double ATolerance,
+                          const std::vector<int>& AFixed) {
+  const int N = ACurve.Count();
+  for (int Round = 0; Round < 40; ++Round) {
+    const std::unique_ptr<TPolyline> Line = ACurve.ResultLine();
+    if (!Line) return;
+    std::vector<TMVector> P(static_cast<size_t>(N));
+    for (int J = 0; J < N; ++J) P[size_t(J)] = ControlPoint(ACurve, J);
+    std::vector<double> Pull(static_cast<size_t>(N), 0.0);
+    for (int K = 0; K < Line->Count(); ++K) {
+      const TRPoint& Q = *Line->GetPoint(K);
+      const std::optional<double> W = LoftKeelAt(AProfile, Q.X, 1);
+      if (!W || !(Q.Y - *W > ATolerance)) continue;
+      int Nearest = -1;
+      for (int J = 0; J < N; ++J)
+        if (std::find(AFixed.begin(), AFixed.end(), J) == AFixed.end() &&
+            (Nearest < 0 || std::fabs(P[size_t(J)].X - Q.X) < std::fabs(P[size_t(Nearest)].X - Q.X)))
+          Nearest = J;
+      if (Nearest >= 0) Pull[size_t(Nearest)] = std::max(Pull[size_t(Nearest)], Q.Y - *W);
+    }
+    if (std::none_of(Pull.begin(), Pull.end(), [](double V) { return V > 0; })) return;
+    for (int J = 0; J < N; ++J)
+      if (Pull[size_t(J)] > 0) {
+        P[size_t(J)].Y -= Pull[size_t(J)];
+        SetControlPoint(ACurve, J, P[size_t(J)]);
+      }
+  }
+}
+
 } // namespace
 
 TCNWaterlinePoints PickWaterlinePoints(const TCNIntersectionPoints& Points, double PMBF, double PMBA, bool PMB) {
@@ -287,7 +320,9 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
   // the deck), carried on along the length it stands outside the deck before it can turn in: the
   // yacht's at 7 m stood 0.026 m outside its deck at X 55. A curve that stands outside the
   // outline (by more than a thousandth of the depth) is fitted again leaving along the outline,
-  // and kept when it stands less far outside.
+  // and, should it still stand outside (the deck narrowing faster than the fit turns in: 0.019 m
+  // at X 55 at 7.95 m), is held within the outline by its free control points; it is kept when it
+  // stands less far outside.
   const auto Leaving = [&](const TMVector& AAt, double ASide, std::unique_ptr<TBSpline> ACurve,
                            const auto& AFit) {
     const double Slope = ACurve ? LeavingSlope(AAt, ASide) : 0;
@@ -296,6 +331,10 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
     const double Outside = OutsideOutline(*ACurve);
     if (!(Outside > Tolerance)) return ACurve;
     std::unique_ptr<TBSpline> Again = AFit(TMVector{ASide, ASide * Slope, 0});
+    if (Again && Again->Count() > 3 && OutsideOutline(*Again) > Tolerance) {
+      const int N = Again->Count();
+      WlgKeepWithinProfile(*Again, FFormProfile, Tolerance, {0, ASide > 0 ? 1 : N - 2, N - 1});
+    }
     return Again && OutsideOutline(*Again) < Outside ? std::move(Again) : std::move(ACurve);
   };
   if (FBowEdge != nullptr) {
