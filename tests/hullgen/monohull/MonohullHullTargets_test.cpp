@@ -489,7 +489,9 @@ TEST(MonohullHullTargets, AHullThatMissesItsSectionAreaCurveSaysWhatItReached) {
         const std::string& W = G.GenerationWarning();
         const bool Volume = W.rfind("The lofted hull holds a volume of ", 0) == 0;
         EXPECT_TRUE(Volume || W.rfind("The lofted hull's section at X ", 0) == 0) << W;
-        if (Volume) EXPECT_NE(std::string::npos, W.find("where the section area curve holds")) << W;
+        if (Volume) {
+          EXPECT_NE(std::string::npos, W.find("where the section area curve holds")) << W;
+        }
         if (!Volume) {
           ++Held;
           EXPECT_NEAR(0, Off, 0.006) << "hull " << Hull.Volume << " curve " << Target.Volume;

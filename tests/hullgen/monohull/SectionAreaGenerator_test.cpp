@@ -152,8 +152,12 @@ TEST(SectionAreaGenerator, AFineEndMeetsTheBaseLineTangentially) {
     double Previous = 0;
     for (int I = 0; I <= 400; ++I) {
       const double X = I / 4.0, A = G->Area(X);
-      if (X <= 40) EXPECT_GE(A, Previous - 1e-6) << "X " << X;
-      if (X > 55) EXPECT_LE(A, Previous + 1e-6) << "X " << X;
+      if (X <= 40) {
+        EXPECT_GE(A, Previous - 1e-6) << "X " << X;
+      }
+      if (X > 55) {
+        EXPECT_LE(A, Previous + 1e-6) << "X " << X;
+      }
       EXPECT_LE(A, 150 + 1e-6);
       Previous = A;
     }

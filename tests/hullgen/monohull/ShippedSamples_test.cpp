@@ -278,10 +278,14 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     // A hull that departs from its curve says so, naming the section that departs most: measured
     // here, that section holds what the warning says, and no station here departs further.
     const std::string& Warning = G.GenerationWarning();
-    if (WorstArea > 0.01 * Largest) EXPECT_NE(std::string::npos, Warning.find("section at X")) << Warning;
+    if (WorstArea > 0.01 * Largest) {
+      EXPECT_NE(std::string::npos, Warning.find("section at X")) << Warning;
+    }
     // A row held to the aim is a hull generated without a warning (and so held to the curve's
     // volume and centre above).
-    if (Case.Area <= 0.01) EXPECT_EQ("", Warning);
+    if (Case.Area <= 0.01) {
+      EXPECT_EQ("", Warning);
+    }
     std::smatch M;
     if (std::regex_search(Warning, M,
                           std::regex(R"(section at X (-?[\d.]+) holds (-?[\d.]+) where the (?:section area )?curve asks )"
