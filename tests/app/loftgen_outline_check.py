@@ -7,8 +7,8 @@ drawn by control points) at several draughts up to the deck, and on yacht_loftge
 deck.
 Each run sets the generator's draught, exports the generated lines (sections, waterlines and
 buttocks), the deck curve and the bottom's curves (keel, stem, stern, flat of bottom; the
-yacht's stem and stern) as DXF files, and prints the hull's volume, which must be answered. The files are read with ezdxf, and
-here:
+yacht's stem and stern) as DXF files, and prints the hull's volume, which must be answered. The
+files are read with ezdxf, and here:
 - no point of a lofted line may lie outside the deck's half-breadth at its own X by more than a
   thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
   step out past the deck they rise to), nor below the bottom's lowest curve there by more;

@@ -389,13 +389,12 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     const double AlongChord = Dot(ASpan.Normal, Chord) / (T[ASpan.B] - T[ASpan.A]);
     if ((Axis == 2 && (ASpan.Normal.Z == 0 || !FollowKeel)) || !(std::fabs(Chord.X) > 1e-9 * ATolerance))
       return AlongChord;
-    const double Step = 5e-3 * (ABox->MaxX - ABox->MinX);
-    const auto W = LoftKeelAt(*AKeel, APoints[I].X, Axis), Aft = LoftKeelAt(*AKeel, APoints[I].X - Step, Axis),
-               Ahead = LoftKeelAt(*AKeel, APoints[I].X + Step, Axis);
+    const auto W = LoftKeelAt(*AKeel, APoints[I].X, Axis);
+    const auto ProfileSlope = LoftKeelSlopeAt(*AKeel, APoints[I].X, 5e-3 * (ABox->MaxX - ABox->MinX), Axis);
     const bool OnProfile =
-        W && Aft && Ahead && std::fabs(LoftAxisValue(APoints[I], Axis) - *W) < 1e-3 * (ABox->MaxZ - ABox->MinZ);
+        W && ProfileSlope && std::fabs(LoftAxisValue(APoints[I], Axis) - *W) < 1e-3 * (ABox->MaxZ - ABox->MinZ);
     if (Axis == 2 && !OnProfile) return AlongChord;
-    const double Slope = OnProfile ? (*Ahead - *Aft) / (2 * Step) : LoftAxisValue(Chord, Axis) / Chord.X;
+    const double Slope = OnProfile ? *ProfileSlope : LoftAxisValue(Chord, Axis) / Chord.X;
     const double Across = Slope * D[I].X;
     double Shorten = 1;
     for (const size_t J : {I - 1, I + 1})
@@ -502,6 +501,13 @@ std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X, i
   if (It == AKeel.begin()) return Value(*It);
   const TMVector &B = *It, &A = *std::prev(It);
   return B.X > A.X ? Value(A) + (Value(B) - Value(A)) * (X - A.X) / (B.X - A.X) : std::min(Value(A), Value(B));
+}
+
+std::optional<double> LoftKeelSlopeAt(const std::vector<TMVector>& AKeel, double X, double AStep, int AAxis) {
+  if (!(AStep > 0)) return std::nullopt;
+  const auto Aft = LoftKeelAt(AKeel, X - AStep, AAxis), Ahead = LoftKeelAt(AKeel, X + AStep, AAxis);
+  if (!Aft || !Ahead) return std::nullopt;
+  return (*Ahead - *Aft) / (2 * AStep);
 }
 
 // ---------------------------------------------------------------------------------------------

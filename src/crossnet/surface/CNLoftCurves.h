@@ -396,6 +396,9 @@ private:
 // The lowest Z (AAxis 2) or the widest half-breadth (AAxis 1) of a keel profile (see
 // TCNLoftGeneratorSegments::SetKeelProfile) at X, by linear interpolation; none outside it.
 std::optional<double> LoftKeelAt(const std::vector<TMVector>& AKeel, double X, int AAxis = 2);
+// Its slope along the length at X (d/dX of LoftKeelAt), by the central difference over AStep either
+// side; none where either side lies outside it or AStep is not positive.
+std::optional<double> LoftKeelSlopeAt(const std::vector<TMVector>& AKeel, double X, double AStep, int AAxis = 2);
 
 // The loft curve of a chain (the chain is prepared in place), its segments kept inside AFormBox
 // when one is given, held above their feet through the waterline levels given (see

@@ -275,12 +275,9 @@ double TCNWaterlineGenerator::LeavingSlope(const TMVector& AAt, double ASide) co
   if (!Outline || *Outline - AAt.Y > 5e-3 * (FFormBox->MaxZ - FFormBox->MinZ)) return 0;
   // The outline's slope at the point, over the step the lofted lines take it (a two-hundredth of
   // the length).
-  const double Step = 5e-3 * (FFormBox->MaxX - FFormBox->MinX);
-  const std::optional<double> A = LoftKeelAt(FFormProfile, AAt.X - Step, 1);
-  const std::optional<double> B = LoftKeelAt(FFormProfile, AAt.X + Step, 1);
-  if (!(Step > 0) || !A || !B) return 0;
-  const double Slope = (*B - *A) / (2 * Step);
-  return ASide * Slope < 0 ? Slope : 0;
+  const std::optional<double> Slope =
+      LoftKeelSlopeAt(FFormProfile, AAt.X, 5e-3 * (FFormBox->MaxX - FFormBox->MinX), 1);
+  return Slope && ASide * *Slope < 0 ? *Slope : 0;
 }
 
 double TCNWaterlineGenerator::OutsideOutline(const TBSpline& ACurve) const {
@@ -325,9 +322,10 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
   // stands less far outside.
   const auto Leaving = [&](const TMVector& AAt, double ASide, std::unique_ptr<TBSpline> ACurve,
                            const auto& AFit) {
+    // A slope is found only with the form's box.
     const double Slope = ACurve ? LeavingSlope(AAt, ASide) : 0;
-    const double Tolerance = FFormBox ? 1e-3 * (FFormBox->MaxZ - FFormBox->MinZ) : 0;
     if (Slope == 0) return ACurve;
+    const double Tolerance = 1e-3 * (FFormBox->MaxZ - FFormBox->MinZ);
     const double Outside = OutsideOutline(*ACurve);
     if (!(Outside > Tolerance)) return ACurve;
     std::unique_ptr<TBSpline> Again = AFit(TMVector{ASide, ASide * Slope, 0});
