@@ -16,8 +16,8 @@ files are read with ezdxf, and here:
   Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
   in that band holds Y 5 within a thousandth of the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 2.5, 1.8 and 1.5 m, the small ship at 1.3 and 1.0 m and the fine one at
-  1.0 m, their stern and stem rising through the waterplane) the run must say so in a "Warning:"
+  (the closed ship at 1.8 and 1.5 m, the small ship at 1.3 and 1.0 m and the fine one at 1.0 m,
+  their stern and stem rising through the waterplane) the run must say so in a "Warning:"
   line naming the section and fail with exit code 1, and its lines must still keep inside the
   deck and above the keel.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
@@ -58,7 +58,7 @@ CASES = [
     ("loftgen_fine.geo", 1.3, False),
     ("loftgen_fine.geo", 1.0, True),
     ("loftgen_fine.geo", 4.5, False),
-    ("loftgen_closed.geo", 2.5, True),
+    ("loftgen_closed.geo", 2.5, False),
     ("loftgen_closed.geo", 1.5, True),
     # At 1.8 m its sections where the flat of bottom begins hold less than the curve asks (which it
     # says); its buttocks by the stern lay 0.015 m below the stern's profile, which bulges above
@@ -161,8 +161,8 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
     where = "%s at %g m" % (document, draught)
     if errors:
         failures.append("%s: %s" % (where, errors))
-    # Loading generates the hull at the draught the document was saved with (the closed ship's
-    # warns there); at another draught, its warnings come after the line that sets it.
+    # Loading generates the hull at the draught the document was saved with; at another draught,
+    # its warnings come after the line that sets it.
     asked = next((i for i, l in enumerate(output) if "DesignDraught=" in l), None)
     if asked is None:
         failures.append("%s: the draught was not set" % where)

@@ -946,7 +946,36 @@ void TCNMonohullGenerator::ClearGenerated() {
 }
 
 void TCNMonohullGenerator::Generate() {
-  FAddStations = false;
+  FAddStations = FShoulderAsCurve = false;
+  GenerateWithEnds();
+  AddStationsToCurve();
+  AskShoulderItsCurve();
+}
+
+void TCNMonohullGenerator::AskShoulderItsCurve() {
+  // A station beside the middle body is asked no more than a fair section fills of its frame, and
+  // what it may not hold goes to the stations towards the ends, which may not hold it either. The
+  // closed ship at 2.5 m asked its station at X 36.5 for 0.908 of its frame (its foot raised on the
+  // flat of bottom), was held at 0.9, and its sections by the stern then held 1.6 % of the largest
+  // less than the curve asks (X 18.9); asked what the curve asks there, the hull keeps within 1 %.
+  // The hull is made again so only where what was withheld could make up its miss beyond the
+  // tolerance (both in multiples of it), and kept when it follows its curve more closely and stands no further outside its
+  // form, below it or across its lines; else the first hull is made again.
+  if (!(FHullMiss > 1) || !(FShoulderWithheld > FHullMiss - 1)) return;
+  const double FirstMiss = FHullMiss;
+  const THullOutside First = HullOutsideForm(true);
+  const MhgFlagWhile Again(FRegenerating);
+  {
+    const MhgFlagWhile AsCurve(FShoulderAsCurve);
+    try {
+      FGenerationWarning.clear();
+      GenerateWithEnds();
+      AddStationsToCurve();
+      if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
+    } catch (const std::exception&) {
+    }
+  }
+  FGenerationWarning.clear();
   GenerateWithEnds();
   AddStationsToCurve();
 }
@@ -1106,6 +1135,7 @@ double TCNMonohullGenerator::LinesCrossing() const {
 
 void TCNMonohullGenerator::GenerateOnce() {
   FShortAft = FShortFwd = false;
+  FShoulderWithheld = 0;
   FHullMiss = 0;
   FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   ClearGenerated();
@@ -1580,7 +1610,11 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
       // section fills of it (as full as the midship section) is not asked, and the stations
       // towards the middle body take the rest.
       const double Frame = FDraught > Floor ? 2 * HalfBreadth * (FDraught - Floor) : 0;
-      if (Frame > 0 && Required > Fullest * Frame) {
+      const bool Shoulder = GetSectionArea(X) >= MhgShoulder * S.MaxSectionArea;
+      if (Frame > 0 && Required > Fullest * Frame && Shoulder && S.MaxSectionArea > 0)
+        FShoulderWithheld =
+            std::max(FShoulderWithheld, (Required - Fullest * Frame) / (MhgSectionDeparture * S.MaxSectionArea));
+      if (Frame > 0 && Required > Fullest * Frame && !(Shoulder && FShoulderAsCurve)) {
         Required = Fullest * Frame;
         if (ACapacities != nullptr && K < ACapacities->size())
           (*ACapacities)[K] = std::min((*ACapacities)[K], Required);

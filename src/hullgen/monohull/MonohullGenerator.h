@@ -376,6 +376,9 @@ private:
   void GenerateWithEnds();
   // Generate again with stations added where the hull departs from its curve, if it does.
   void AddStationsToCurve();
+  // Generate again with the shoulder's stations asked all the curve asks there, where holding them
+  // to a fair section's fill of their frame left the hull off its curve.
+  void AskShoulderItsCurve();
   // One generation of every stage, for Generate.
   void GenerateOnce();
   // How far the hull stands outside its form: the immersed part of its calculation sections (with
@@ -472,6 +475,11 @@ private:
   double FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   // While the hull is made with stations added where it departs from its curve.
   bool FAddStations = false;
+  // While the stations on the shoulder of the body are asked all the curve asks there, however much
+  // of their frame that fills; and the most the last hull made withheld from one of them so, in
+  // multiples of the tolerance a section may depart from its curve (see AskShoulderItsCurve).
+  bool FShoulderAsCurve = false;
+  double FShoulderWithheld = 0;
   const std::vector<double>& StationPercents() const;
 };
 

@@ -437,15 +437,19 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
 // the flats' free ends lie inside it and above the keel, and each flat runs straight between its
 // beads. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
 // the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
-// sections within 1 % of the largest. At 2.5 and 1.5 the sections by the stern, which rises through
-// the draught, still hold less than the curve asks (1.6 % of the largest at X 18.9, 1.2 % at X 16.1
-// with stations added 1 m apart there). At 1.5 and 1.8 its buttocks lay below the stern's profile
-// (0.0014 of the depth at X 18.4 at 1.5; at 1.8 0.0025 at X 27.4, where the calculation sections
-// stood 0.0039 below it), running on their chords between stations where they stand on a profile
-// that bulges above them; they now follow its slope there.
+// sections within 1 % of the largest. At 2.5 and 3.0 its station at X 36.5, beside the middle body,
+// was held to 0.9 of its frame where the curve asks a little more, and the sections by the stern
+// (X 18.9) and between that station and the middle body fell short of the curve (1.6 and 1.5 % of
+// the largest); asked what the curve asks there, the hull follows its curve. At 1.5 the sections by
+// the stern, which rises through the draught, still hold less than the curve asks (1.2 % of the
+// largest at X 16.1 with stations added 1 m apart there). At 1.5 and 1.8 its buttocks lay below
+// the stern's profile (0.0014 of the depth at X 18.4 at 1.5; at 1.8 0.0025 at X 27.4, where the
+// calculation sections stood 0.0039 below it), running on their chords between stations where they
+// stand on a profile that bulges above them; they now follow its slope there.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
-      {2.5, 0.016, 1e-3, 1e-3, 1e-3, false},
+      {2.5},
+      {3.0},
       {1.5, 0.012},
       // At 1.8 its sections where the flat of bottom begins (X 30.7) hold 4.8 % of the largest
       // less than the curve asks (and the generation says so), but the hull keeps within its
