@@ -153,6 +153,10 @@ constexpr double MhgBodyStationTolerance = 3.5e-3, MhgBodyAreaChange = 5e-3;
 // midship section fills 0.89 of its own, the yacht's 0.75.
 constexpr double MhgFullestSection = 0.9;
 
+// How far below the top of the form (of its depth) the design draught must lie for the hull to be
+// lofted to it.
+constexpr double MhgDeckClearance = 1e-3;
+
 // The most a section of the lofted hull may depart from its section area curve, of the curve's
 // largest section, before the generation says the hull does not follow the curve.
 constexpr double MhgSectionDeparture = 0.01;
@@ -1184,6 +1188,16 @@ void TCNMonohullGenerator::GenerateStages(TCNNodes& AWorking) {
     FDraught = (FTopology->Size().MaxZ + FTopology->Size().MinZ) / 2;
     FHasDraught = true;
   }
+  // A waterplane all but on the deck cuts the sides where they meet it: the design waterline runs a
+  // hair's breadth below the deck, and the sections shaped between the two swell past the deck's
+  // edge. The closed small ship at 5.999 m (its deck at 6) stood 0.011 of its depth outside the
+  // deck by the flat of side's end with nothing said; at 5.994 and below it keeps within it.
+  const double Depth = FFormBox.MaxZ - FFormBox.MinZ;
+  if (FUpdateStages >= gsSectionArea && FDraught <= FFormBox.MaxZ &&
+      FDraught > FFormBox.MaxZ - MhgDeckClearance * Depth)
+    throw Exception("TCNMonohullGenerator.Generate - The design draught " + FloatToStrFixed(FDraught, 3) +
+                    " lies within a thousandth of the form's depth of its top at " + FloatToStrFixed(FFormBox.MaxZ, 3) +
+                    ", too close to the deck for the hull to be lofted below it");
   if (FUpdateStages >= gsInitialWaterline) {
     TCNWaterlineGenerator Waterline;
     if (Waterline.GenerateConnections(FDraught, *FManifold, *FTopology, nullptr)) {

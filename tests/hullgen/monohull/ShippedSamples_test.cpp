@@ -461,6 +461,9 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // the thousandth.
       {1.0},
       {4.5},
+      // A centimetre below its deck: at 5.999 its lines stood 0.011 of the depth outside the deck by
+      // the flat of side's end, and the generator now lofts no hull so close to the deck.
+      {5.99},
   });
 }
 
