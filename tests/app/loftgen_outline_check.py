@@ -71,6 +71,9 @@ CASES = [
     # at 7.95 m its design waterline, leaving the midship section along the length, stood 0.068 m
     # outside the deck at X 55 (0.019 m when it left along the deck but still bowed out).
     ("yacht_loftgen.geo", 7.95, False),
+    # At 7.98 m a generation station fell 0.018 m aft of the section lofted at X 95, which took that
+    # station's section as its own: its foot stood 0.009 m below the rising stem.
+    ("yacht_loftgen.geo", 7.98, False),
 ]
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).

@@ -237,8 +237,13 @@ std::vector<double> MhgMomentShift(const std::vector<double>& X, const std::vect
 }
 
 // The generated section nearest X within ATolerance, moved into the plane at X; nullptr when no
-// generation station lies that near.
-std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenerated, double X, double ATolerance) {
+// generation station lies that near. With AKeel (the form's keel profile) and ATop (the top of the
+// form), the section is also taken from its station's foot and widest half-breadth to those at X,
+// its heights scaled about the top: by a rising stem the foot a few centimetres along lies lower
+// than the stem at X, and the yacht's section at X 95, taken from the station at 94.982 at 7.98 m,
+// stood 9 mm below its stem and 5 mm outside its narrowing deck.
+std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenerated, double X, double ATolerance,
+                                                   const std::vector<TMVector>* AKeel = nullptr, double ATop = 0) {
   const TCNLoftCurve* Nearest = nullptr;
   double Best = ATolerance;
   for (int I = 0; I < AGenerated.Count(); ++I) {
@@ -250,12 +255,23 @@ std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenera
     }
   }
   if (Nearest == nullptr) return nullptr;
+  // The map from the station's frame to the frame at X (none where the profile does not reach both).
+  const double Station = Nearest->LoftPlane().Offset;
+  double Depth = 1, Breadth = 1;
+  if (AKeel != nullptr) {
+    const auto FootS = LoftKeelAt(*AKeel, Station), FootX = LoftKeelAt(*AKeel, X);
+    const auto WideS = LoftKeelAt(*AKeel, Station, 1), WideX = LoftKeelAt(*AKeel, X, 1);
+    if (FootS && FootX && *FootS < ATop && *FootX < ATop) Depth = (ATop - *FootX) / (ATop - *FootS);
+    if (WideS && WideX && *WideS > 0 && *WideX > 0) Breadth = *WideX / *WideS;
+  }
   auto Result = std::make_unique<TCNLoftCurve>(TCNLoftPlane{lpX, X});
   for (int I = 0; I < Nearest->Count(); ++I) {
     std::unique_ptr<TBSpline> Curve = Nearest->GetSegment(I)->Curve().Copy();
     for (int J = 0; J < Curve->Count(); ++J) {
       TMVector P = ControlPoint(*Curve, J);
       P.X = X;
+      P.Y *= Breadth;
+      P.Z = ATop - (ATop - P.Z) * Depth;
       SetControlPoint(*Curve, J, P);
     }
     Result->Add(*Curve);
@@ -2203,7 +2219,8 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       continue;
     }
     if (APlane == lpX) {
-      if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size())))
+      if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size()),
+                                                 &FKeelProfile, FormBox.MaxZ))
         Loft = std::move(Generated);
       else if (FSectionAreaCurve) {
         // In the body, where the curve's area changes slowly, a lofted section a little farther

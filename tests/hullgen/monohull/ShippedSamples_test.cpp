@@ -489,13 +489,17 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
 // seemed 0.0019 of the depth outside it). Its sides stand upright at Y 8 from Z 4.5 up to the deck
 // at the midship section, and the deck narrows forward of it: at 7 its design waterline, leaving
 // the midship section along the length, stood 0.0032 of the depth (0.026 m) outside the deck at
-// X 55; it leaves along the outline now.
+// X 55; it leaves along the outline now. At 7.98 a generation station fell at X 94.982, 0.018 from
+// the lofted section at 95, which took the station's section as its own: on the rising stem its
+// foot stood 9 mm below the stem at 95 (0.0026 of the depth there) and its top 5 mm outside the
+// narrowing deck. It is taken to the foot and breadth at 95 now.
 TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("yacht_loftgen.geo", {
       {4},
       {2},
       {7.5},
       {7},
+      {7.98},
   });
 }
 
