@@ -979,8 +979,8 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
   // flat of bottom), was held at 0.9, and its sections by the stern then held 1.6 % of the largest
   // less than the curve asks (X 18.9); asked what the curve asks there, the hull keeps within 1 %.
   // The hull is made again so only where what was withheld could make up its miss beyond the
-  // tolerance (both in multiples of it), and kept when it follows its curve more closely and stands no further outside its
-  // form, below it or across its lines; else the first hull is made again.
+  // tolerance (both in multiples of it), and kept when it follows its curve more closely and stands
+  // no further outside its form, below it or across its lines; else the first hull is made again.
   if (!(FHullMiss > 1) || !(FShoulderWithheld > FHullMiss - 1)) return;
   const double FirstMiss = FHullMiss;
   const THullOutside First = HullOutsideForm(true);
