@@ -240,7 +240,9 @@ TEST(CNCurveFit, TheOptimiserTakesTheFewestPointsThatFollowTheSamples) {
     ASSERT_EQ(S.Fit->Count(), 1);
     ASSERT_EQ(Segment->SegmentType(), fsFit);
     ASSERT_NE(Segment->Curve(), nullptr);
-    if (C.Count > 0) EXPECT_EQ(Segment->FitCount(), C.Count);
+    if (C.Count > 0) {
+      EXPECT_EQ(Segment->FitCount(), C.Count);
+    }
     EXPECT_LT(FitSampleDistance(C.Samples, *Segment->Curve()), C.Deviation);
     EXPECT_EQ(Segment->Curve()->Count(), Segment->FitCount());
   }

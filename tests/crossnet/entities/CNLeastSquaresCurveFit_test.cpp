@@ -155,7 +155,9 @@ TEST_F(CNLeastSquaresFitOperation, ADeletedSourceIsNotTakenForANewPolyline) {
   // The source list offers the new polyline but does not show it as the chosen source.
   TGeometryEnumerationItems Items;
   const int Chosen = C->EnumerateCurveEntities(Items);
-  if (Chosen >= 0 && Chosen < static_cast<int>(Items.size())) EXPECT_NE(Items[Chosen].Object, Other);
+  if (Chosen >= 0 && Chosen < static_cast<int>(Items.size())) {
+    EXPECT_NE(Items[Chosen].Object, Other);
+  }
   Finish(C);
 }
 

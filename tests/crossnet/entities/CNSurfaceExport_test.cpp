@@ -49,7 +49,7 @@ struct FaceMeasure {
     int U, V;
     std::vector<TMVector> Points;
   };
-  std::vector<TGrid> Grids;
+  std::vector<TGrid> Grids{};
 
   void Add(const std::vector<TMVector>& ACorners) {
     ++Faces;
@@ -336,7 +336,9 @@ protected:
       EXPECT_NEAR(1.0, F.Measure.Area / Drawing.Area, Tolerance) << F.Format;
       // Only patches that are no surface: every drawn polygon is in the file, as a polygon (VRML)
       // or as a cell of its sector's or grid's mesh (DXF and IGES).
-      if (AsDrawn) EXPECT_EQ(std::string(F.Format) == "VRML" ? MeshPolygons : Cells, F.Measure.Faces) << F.Format;
+      if (AsDrawn) {
+        EXPECT_EQ(std::string(F.Format) == "VRML" ? MeshPolygons : Cells, F.Measure.Faces) << F.Format;
+      }
     }
     // Every point of a Gregory patch's mesh is the patch as the surface evaluates it, at the
     // mesh's own even parameters: the patches come first, in their order.

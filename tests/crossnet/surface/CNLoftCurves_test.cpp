@@ -785,7 +785,9 @@ TEST(CNLoftGeneratorTest, AButtockGivenTheWaterlinesLevelsCrossesTheirPlanesOnly
       const std::vector<double> X = Crossings(Curve, Z);
       ASSERT_LE(X.size(), 1u);
       // A line ending on the plane may touch it there without a sign change.
-      if (!X.empty()) EXPECT_NEAR(Z == 1 ? 35.983 : 26.591, X[0], 0.05);
+      if (!X.empty()) {
+        EXPECT_NEAR(Z == 1 ? 35.983 : 26.591, X[0], 0.05);
+      }
     }
     EXPECT_GE(LoftZRange(Curve).first, 0.93 - 1e-6);
     for (const TMVector& P : Points) EXPECT_LT(LoftDistanceToLine(Curve, P), 1e-3);

@@ -275,7 +275,9 @@ TEST(NPatch, ACornerDerivativeOutsideThePlaneOfSideAndTangentFadesIntoThatPlane)
         return std::fabs(V.X * N.X + V.Y * N.Y + V.Z * N.Z) / N.Length();
       };
       const double R0 = OutOfPlane(E0, 0), R1 = OutOfPlane(E1, 1);
-      if (Case.InPlane) EXPECT_LE(R0 + R1, 1e-9);
+      if (Case.InPlane) {
+        EXPECT_LE(R0 + R1, 1e-9);
+      }
       for (double T : {0.25, 0.5, 0.75})
         EXPECT_LE(OutOfPlane(CurveAt(X, T), T), R0 * std::pow(1 - T, 3) + R1 * std::pow(T, 3) + 1e-9) << T;
     }

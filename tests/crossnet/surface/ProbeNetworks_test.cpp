@@ -1096,8 +1096,12 @@ TEST_P(EveryPatchTypeOnTheProbeNetworks, JoinsAndSeams) {
     std::cout << What << ": quads " << F.QuadJump << ", others " << F.OtherJump << " degrees (" << F.Compared
               << " points; away from forced corners " << F.AwayFromCorners << ", " << F.NearCorners
               << " points near them), gap " << F.Gap << ", vertex misfit " << F.VertexMisfit << std::endl;
-    if (Interpolating(Type)) EXPECT_GT(F.Compared, 0) << What << ": no two pieces were compared";
-    if (MeetsPointForPoint(Type)) EXPECT_LE(F.Gap, 1e-9) << What;
+    if (Interpolating(Type)) {
+      EXPECT_GT(F.Compared, 0) << What << ": no two pieces were compared";
+    }
+    if (MeetsPointForPoint(Type)) {
+      EXPECT_LE(F.Gap, 1e-9) << What;
+    }
     if (QuadLimit < 0) continue;
     if (std::string(Name).find("sphere") != std::string::npos) {
       // The spheres' arcs are cubic splines through points of a circle, whose ends turn 3.4
