@@ -492,7 +492,7 @@ TEST_F(WeightEstimate, NamesTypedInTheEntryRowAddItems) {
     TWeightGridKind Kind;
     const char* Typed;
     bool Added;
-    double X, Y, Z;
+    double X = 0, Y = 0, Z = 0;
   };
   const TCase Cases[] = {
       {wgPoint, "Ballast", true, 0, 0, 0},        // no entity: a free load at the origin

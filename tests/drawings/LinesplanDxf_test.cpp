@@ -85,7 +85,9 @@ std::vector<TWrittenPolyline> Polylines(const std::vector<TDxfEntity>& Entities)
       Line.Points.push_back(DxfPoint(V));
     }
     EXPECT_LT(I, Entities.size());
-    if (I < Entities.size()) EXPECT_EQ(Entities[I].Name, "SEQEND");
+    if (I < Entities.size()) {
+      EXPECT_EQ(Entities[I].Name, "SEQEND");
+    }
     Result.push_back(Line);
   }
   return Result;

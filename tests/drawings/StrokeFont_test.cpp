@@ -126,7 +126,9 @@ TEST(StrokeFont, EveryGlyphKeepsTheFontMetrics) {
     EXPECT_LE(Definition.size(), 255u);
     EXPECT_EQ(Definition.substr(Definition.size() - 2), ",0");
     const auto Character = BuildCharacter(Code, 1);
-    if (Code != 10 && Code != 128) EXPECT_EQ(Character->FOffsetY, 0) << "the baseline moves";
+    if (Code != 10 && Code != 128) {
+      EXPECT_EQ(Character->FOffsetY, 0) << "the baseline moves";
+    }
     TMaxMin Box;
     for (int I = 0; I < Character->Count(); ++I)
       for (int J = 0; J < Character->GetSegment(I).Count(); ++J)

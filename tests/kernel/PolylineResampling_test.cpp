@@ -136,7 +136,9 @@ TEST(Densify, IntoAKeptPolylineGivesWhatANewOneHolds) {
     DensifyPolylineInto(C.Target, Source, Into);
     ASSERT_NE(Into, nullptr);
     Same(*Into, *DensifyPolyline(C.Target, Source));
-    if (C.KeepsPoints) EXPECT_EQ(Into->GetPoint(0), First);
+    if (C.KeepsPoints) {
+      EXPECT_EQ(Into->GetPoint(0), First);
+    }
   }
 }
 

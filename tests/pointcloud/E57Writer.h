@@ -22,10 +22,10 @@ struct TField {
   int64_t Minimum = 0, Maximum = 0;
   double Scale = 1, Offset = 0;
   // Attributes written instead of the ones above (after the type), when not empty.
-  std::string Attributes;
+  std::string Attributes{};
   // The stored integers of Integer and ScaledInteger fields; the values of Float fields.
-  std::vector<int64_t> Integers;
-  std::vector<double> Floats;
+  std::vector<int64_t> Integers{};
+  std::vector<double> Floats{};
 };
 
 struct TScan {

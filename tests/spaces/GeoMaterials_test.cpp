@@ -261,8 +261,9 @@ TEST_F(GeoMaterialsTest, TheXmlFileRoundTripsAndLoadingAppends) {
             std::string::npos)
       << Rest.str();
   // The written file is well-formed XML for an independent reader.
-  if (std::filesystem::exists("/usr/bin/xmllint"))
+  if (std::filesystem::exists("/usr/bin/xmllint")) {
     EXPECT_EQ(std::system(("/usr/bin/xmllint --noout '" + File + "'").c_str()), 0);
+  }
   TGeoMaterials Back;
   Back.LoadFromXML(File);
   ASSERT_EQ(Back.Count(), 11);

@@ -96,7 +96,9 @@ TEST(CrossnetCurveBlockTest, AReadBeadKeepsItsAddressAndWritesTheSameTextAgain) 
     EXPECT_NEAR(Bead->Position().X, OnHost.X, 1e-12);
     EXPECT_NEAR(Bead->Position().Y, OnHost.Y, 1e-12);
     const std::string Written = CurveBlockText(*Curve);
-    if (Round > 1) EXPECT_EQ(Written, Text);
+    if (Round > 1) {
+      EXPECT_EQ(Written, Text);
+    }
     Text = Written;
   }
 }

@@ -223,7 +223,9 @@ TEST_F(PlineEntity, MoveAllUndoAndRedoGiveBackEachStateExactly) {
   auto ExpectFound = [&] {
     for (TGeometry* G : Added) {
       ASSERT_EQ(Doc.FindBySerialId(G->SerialId()), G);
-      if (G->HasName()) ASSERT_EQ(Doc.GetObjectByName(G->GetName()), G) << G->GetName();
+      if (G->HasName()) {
+        ASSERT_EQ(Doc.GetObjectByName(G->GetName()), G) << G->GetName();
+      }
     }
   };
   const std::string Before = Text();

@@ -358,7 +358,9 @@ TEST_F(ACISWriterTest, SurfaceRecordsWriteTheirFormWeightsAndCollapsedSides) {
         const TMVector Expected = S->VectorAt(I, J);
         EXPECT_DOUBLE_EQ(std::stod(W[0]), Expected.X);
         EXPECT_DOUBLE_EQ(std::stod(W[2]), Expected.Z);
-        if (C.Rational) EXPECT_DOUBLE_EQ(std::stod(W[3]), 1 + 0.25 * (I + J));
+        if (C.Rational) {
+          EXPECT_DOUBLE_EQ(std::stod(W[3]), 1 + 0.25 * (I + J));
+        }
       }
     EXPECT_EQ(L.back(), "        F 0 F 1 F 0 F 1 } I I I I #");
   }
@@ -540,7 +542,9 @@ TEST_F(ACISWriterTest, ABilinearNetIsWrittenAsOneFacePerCell) {
   EXPECT_EQ(Count["coedge"], 16);
   EXPECT_EQ(Count["pcurve"], 16);
   for (const TRecord& X : R)
-    if (X.Type == "spline-surface") EXPECT_NE(X.Text.find("exactsur nubs 1 1 open open none none 2 2"), std::string::npos);
+    if (X.Type == "spline-surface") {
+      EXPECT_NE(X.Text.find("exactsur nubs 1 1 open open none none 2 2"), std::string::npos);
+    }
 }
 
 TEST_F(ACISWriterTest, BSplinesAreSplitAtKnotsOfMultiplicityOrderLessOne) {

@@ -137,7 +137,9 @@ TEST(DXFAxes, ArbitraryAxisAlgorithmGivesARightHandedFrameAboutTheNormal) {
     EXPECT_NEAR(X.X * X.X + X.Y * X.Y + X.Z * X.Z, 1, 1e-12);
     // X x Y = Z
     ExpectVector(Z, {X.Y * Y.Z - X.Z * Y.Y, X.Z * Y.X - X.X * Y.Z, X.X * Y.Y - X.Y * Y.X}, 1e-7);
-    if (std::fabs(N.X / L) >= 1.0 / 64 || std::fabs(N.Y / L) >= 1.0 / 64) EXPECT_NEAR(X.Z, 0, 1e-12);
+    if (std::fabs(N.X / L) >= 1.0 / 64 || std::fabs(N.Y / L) >= 1.0 / 64) {
+      EXPECT_NEAR(X.Z, 0, 1e-12);
+    }
     ExpectVector({0, 0, 0}, VectorFromMatrixColumn(M, 4));
   }
 }

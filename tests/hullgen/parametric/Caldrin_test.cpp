@@ -262,9 +262,10 @@ TEST(CaldrinCurves, StemRunsFromTheWaterlineToTheDeck) {
     EXPECT_NEAR(S.GetPoint(11)->Z, 9.5, 1e-9);
     for (int I = 0; I < 12; ++I)
       EXPECT_EQ(S.GetPoint(I)->Y, 0);
-    if (C.Overhang == 0 || C.Curvature == 0)
+    if (C.Overhang == 0 || C.Curvature == 0) {
       for (int I = W; I <= 11; ++I) // straight: every upper point on the line from (L, T) to (XMax, H)
         EXPECT_NEAR(S.GetPoint(I)->X, 100 + C.Overhang * (S.GetPoint(I)->Z - 4.172) / (9.5 - 4.172), 1e-9) << I;
+    }
     if (C.Bulb) {
       EXPECT_NEAR(S.GetPoint(1)->X, 100, 1e-9);
       EXPECT_NEAR(S.GetPoint(0)->Z, 0, 1e-9);
@@ -291,10 +292,11 @@ TEST(CaldrinCurves, TransomRunsFromItsLowestPointToTheDeckCorner) {
       // Signed distance below the diagonal: 0 when straight, outwards-down when positive.
       const TRPoint& P = *T.GetPoint(I);
       const double Side = (P.Y * (9.5 - 5.032) - (P.Z - 5.032) * 6) / std::hypot(6, 9.5 - 5.032);
-      if (Curvature == 0)
+      if (Curvature == 0) {
         EXPECT_NEAR(Side, 0, 1e-9);
-      else if (I > 7 && I < 11)
+      } else if (I > 7 && I < 11) {
         EXPECT_GT(Side * Curvature, 0) << I;
+      }
     }
   }
 }

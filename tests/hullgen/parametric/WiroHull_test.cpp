@@ -235,7 +235,7 @@ TEST(WiroHull, EachVolumeControlChangesTheVolumeAtItsOwnEnd) {
 
 TEST(WiroHull, TargetsInsideTheRangeConvergeAndShowInTheParameters) {
   for (const HullShape& S : Shapes) {
-    for (const auto [F, A] : {std::pair{0.3, 0.8}, std::pair{0.75, 0.2}}) {
+    for (const auto& [F, A] : {std::pair{0.3, 0.8}, std::pair{0.75, 0.2}}) {
       SCOPED_TRACE(S.Name);
       Hull K(S);
       // Targets the hull can reach: those of another control pair.

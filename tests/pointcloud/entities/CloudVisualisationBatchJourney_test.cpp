@@ -104,7 +104,9 @@ TEST(CloudVisualisationBatchJourney, TheCommandSavesAVisualisationOfTheDatasetTh
     ASSERT_FALSE(InBox.empty());
     const uint64_t N = V->Visualisation().Count();
     EXPECT_EQ(N, test::SteppedSampleCount(InBox.size(), C.Count)) << "as many as asked, or all in the box";
-    if (InBox.size() <= C.Count) EXPECT_EQ(N, InBox.size());
+    if (InBox.size() <= C.Count) {
+      EXPECT_EQ(N, InBox.size());
+    }
     for (uint64_t I = 0; I < N; ++I) {
       const TCloudPoint P = V->Visualisation().GetPoint(I);
       EXPECT_TRUE(P.X >= B[0] && P.X <= B[1] && P.Y >= B[2] && P.Y <= B[3] && P.Z >= B[4] && P.Z <= B[5]) << I;

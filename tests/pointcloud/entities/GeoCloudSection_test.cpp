@@ -111,7 +111,9 @@ TEST(GeoCloudSection, NumbersReadBackAsWrittenAndOnlyExactOnesAreShortened) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Value);
     const std::string Text = SectionNumberText(C.Value);
-    if (C.Text != nullptr) EXPECT_EQ(Text, C.Text);
+    if (C.Text != nullptr) {
+      EXPECT_EQ(Text, C.Text);
+    }
     EXPECT_EQ(TextToFloat(Text), C.Value);
   }
   // A thin slab and a fine cell survive the document.

@@ -264,7 +264,9 @@ TEST(GeoCloudSurfaceAnalysisStatistics, OffsetCloudsGiveTheirOffsetInMillimetres
       EXPECT_EQ(S[7 + I], Format(Negative ? "< %4.0fmm: %5.1f%%" : "> %4.0fmm: %5.1f%%", Threshold * C.ToMillimetres,
                                  Shares[I]));
       // Clouds on one side of the patch put nothing beyond the thresholds on the other side.
-      if ((Mean > 0) == Negative) EXPECT_EQ(Shares[I], 0);
+      if ((Mean > 0) == Negative) {
+        EXPECT_EQ(Shares[I], 0);
+      }
     }
     if (C.Width == 1) {
       // The whole weight lies beyond every threshold nearer than the offset, none beyond the farther.

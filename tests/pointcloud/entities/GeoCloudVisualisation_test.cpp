@@ -167,7 +167,9 @@ TEST(GeoCloudVisualisation, TheSampleHoldsOnlyDatasetPointsInsideItsBoxAsManyAsA
     ASSERT_GT(InBox.size(), 0u);
     const uint64_t N = V->Visualisation().Count();
     EXPECT_EQ(N, test::SteppedSampleCount(InBox.size(), C.Count));
-    if (InBox.size() <= C.Count) EXPECT_EQ(N, InBox.size());
+    if (InBox.size() <= C.Count) {
+      EXPECT_EQ(N, InBox.size());
+    }
     for (uint64_t I = 0; I < N; ++I) {
       const TCloudPoint P = V->Visualisation().GetPoint(I);
       EXPECT_TRUE(InsideBox(P, C.Box)) << I;

@@ -194,7 +194,9 @@ TEST(SurfaceSampling, EachSurfaceOfAListGetsAboutHalfWhateverItsSize) {
     // Six standard deviations of a fair split of 10000.
     EXPECT_NEAR(static_cast<double>(OnLarge), 5000, 300) << Seed;
     for (const auto& P : D.Points)
-      if (P.Z < 50) EXPECT_LE(P.X, 1.5f);
+      if (P.Z < 50) {
+        EXPECT_LE(P.X, 1.5f);
+      }
   }
 }
 

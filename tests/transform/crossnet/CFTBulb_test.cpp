@@ -148,7 +148,9 @@ TEST(CFTBulb, AChangeToTheCurrentLengthConvergesAtOnceWithOneLine) {
   EXPECT_EQ(Expected, B.Console.Lines[0]);
   EXPECT_NEAR(Length, Bulb.BulbLength(), 1e-6);
   for (int I = 0; I < B.Ship.Nodes.Count(); ++I)
-    if (auto* C = dynamic_cast<TCNCurve*>(B.Ship.Nodes.GetNode(I))) EXPECT_FALSE(C->OverrideElastic()) << C->Name();
+    if (auto* C = dynamic_cast<TCNCurve*>(B.Ship.Nodes.GetNode(I))) {
+      EXPECT_FALSE(C->OverrideElastic()) << C->Name();
+    }
 }
 
 TEST(CFTBulb, ALengthChangeStretchesTheBulbAloneToTheNewLength) {
@@ -177,7 +179,9 @@ TEST(CFTBulb, ALengthChangeStretchesTheBulbAloneToTheNewLength) {
       const TMVector P = B.Ship.Stem->GetPoint(I)->Position();
       EXPECT_EQ(Before[size_t(I)].Y, P.Y);
       EXPECT_EQ(Before[size_t(I)].Z, P.Z);
-      if (Before[size_t(I)].Z > Root.Z + 0.5 || I <= 1) EXPECT_EQ(Before[size_t(I)].X, P.X) << I;
+      if (Before[size_t(I)].Z > Root.Z + 0.5 || I <= 1) {
+        EXPECT_EQ(Before[size_t(I)].X, P.X) << I;
+      }
     }
     EXPECT_NE(Before[3].X, B.Ship.Stem->GetPoint(3)->Position().X);
     EXPECT_EQ(Deck.X, B.Ship.Deck->GetPoint(0)->Position().X);
@@ -312,7 +316,9 @@ TEST(CFTBulb, ABulbLengthChangeThatLosesTheBulbIsAbandonedAndReported) {
   EXPECT_FALSE(H.Manager.Transforming());
   EXPECT_NEAR(Length, H.Manager.Parameters()->GetParameterByName("BulbLength")->Value(), 1e-9);
   for (int I = 0; I < H.Manager.Nodes().Count(); ++I)
-    if (auto* C = dynamic_cast<TCNCurve*>(H.Manager.Nodes().GetNode(I))) EXPECT_FALSE(C->OverrideElastic());
+    if (auto* C = dynamic_cast<TCNCurve*>(H.Manager.Nodes().GetNode(I))) {
+      EXPECT_FALSE(C->OverrideElastic());
+    }
 }
 
 TEST(CFTBulb, TheBulbAreaParameterMeasuresButWithdrawsARequest) {
@@ -349,7 +355,9 @@ TEST(CFTBulb, AnAreaOfZeroIsNotScaled) {
   }
   EXPECT_EQ(Before.Y, B.Ship.Stem->GetPoint(3)->Position().Y);
   for (int I = 0; I < B.Ship.Nodes.Count(); ++I)
-    if (auto* C = dynamic_cast<TCNCurve*>(B.Ship.Nodes.GetNode(I))) EXPECT_FALSE(C->OverrideElastic());
+    if (auto* C = dynamic_cast<TCNCurve*>(B.Ship.Nodes.GetNode(I))) {
+      EXPECT_FALSE(C->OverrideElastic());
+    }
 }
 
 } // namespace

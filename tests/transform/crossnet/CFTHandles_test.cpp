@@ -143,7 +143,9 @@ TEST(CFTControl, QueriesFindCurvesAndTheVertexWhereTwoIdentsMeet) {
     // Several deck curves: no single curve.
     TCNCurves Decks;
     Control.FindCurves(tiDeck, Decks);
-    if (Decks.Count() > 1) EXPECT_EQ(nullptr, Control.FindCurve(tiDeck));
+    if (Decks.Count() > 1) {
+      EXPECT_EQ(nullptr, Control.FindCurve(tiDeck));
+    }
   }
 }
 

@@ -98,8 +98,9 @@ TEST(CFTHulls, TheTopologyIsBuiltAndReported) {
     for (TEdge* E : M.Edges()) {
       auto* A = static_cast<TCFTFace*>(E->Fin1()->Face());
       auto* B = static_cast<TCFTFace*>(E->Fin2()->Face());
-      if (A && B && A->Plane() && B->Plane() && PlanesEqual(A->Plane()->Plane(), B->Plane()->Plane(), 0.005))
+      if (A && B && A->Plane() && B->Plane() && PlanesEqual(A->Plane()->Plane(), B->Plane()->Plane(), 0.005)) {
         EXPECT_EQ(A->Plane(), B->Plane()) << H.Name;
+      }
     }
     // The vertex-plane invariant.
     for (TCFTPlane* P : T.Planes())

@@ -239,7 +239,9 @@ TEST(CFTStates, WholeHullMovesCarryTheDraught) {
       EXPECT_NEAR(K * Z + C.Shift.Z, Q.GetParameterByName("VCB")->Value(), 3e-3 * K * std::fabs(Z) + 1e-3) << C.Name;
       EXPECT_NEAR(K * K * WSA, Q.GetParameterByName("WettedSurfaceArea")->Value(), 5e-3 * K * K * WSA) << C.Name;
       // The block coefficient is of the body below the waterplane down to Z = 0.
-      if (C.Shift.Z == 0) EXPECT_NEAR(Cb, Q.GetParameterByName("Cb")->Value(), 3e-3) << C.Name;
+      if (C.Shift.Z == 0) {
+        EXPECT_NEAR(Cb, Q.GetParameterByName("Cb")->Value(), 3e-3) << C.Name;
+      }
       EXPECT_EQ(C.Name, M->CurrentState()->Name());
       EXPECT_EQ(2, M->States().Count());
     }

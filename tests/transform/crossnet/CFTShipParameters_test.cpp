@@ -262,11 +262,13 @@ TEST(CFTShipParameters, LengthOverallTranslatesTheForebodyFromTheBodysForwardEnd
     EXPECT_NEAR(Old.MinX, New.MinX, 1e-3);
     const std::vector<TMVector> After = F.Vertices();
     // The junctions from the body's forward end to the bow went 5 forward, those aft stayed.
-    for (const TMVector& P : Before)
-      if (P.X > Start + 1e-2 && std::fabs(P.X - F.Hull.EntranceX) > 1e-2)
+    for (const TMVector& P : Before) {
+      if (P.X > Start + 1e-2 && std::fabs(P.X - F.Hull.EntranceX) > 1e-2) {
         EXPECT_TRUE(HasPointNear(After, {P.X + 5, P.Y, P.Z})) << P.X << " " << P.Y << " " << P.Z;
-      else if (P.X < Start - 1e-2 && std::fabs(P.X - F.Hull.RunX) > 1e-2)
+      } else if (P.X < Start - 1e-2 && std::fabs(P.X - F.Hull.RunX) > 1e-2) {
         EXPECT_TRUE(HasPointNear(After, P)) << P.X << " " << P.Y << " " << P.Z;
+      }
+    }
     EXPECT_NEAR(PMBF + 5, F.Value("PMBF"), 1e-6);
     EXPECT_NEAR(PMBA, F.Value("PMBA"), 1e-6);
     EXPECT_NEAR(PMB + 5, F.Value("PMB"), 1e-6);
@@ -289,9 +291,11 @@ TEST(CFTShipParameters, LengthOverallScalesAHullWithOneMidshipSectionAboutXZero)
   EXPECT_EQ("Change LOA: " + Format("%0.3f", LOA) + " -> " + Format("%0.3f", LOA + 5), F.Manager.CurrentState()->Name());
   const std::vector<TMVector> After = F.Vertices();
   // Every junction of the form curves (the two sections' crossings are found afresh) is scaled.
-  for (const TMVector& P : Before)
-    if (std::fabs(P.X - F.Hull.RunX) > 1e-2 && std::fabs(P.X - F.Hull.EntranceX) > 1e-2)
+  for (const TMVector& P : Before) {
+    if (std::fabs(P.X - F.Hull.RunX) > 1e-2 && std::fabs(P.X - F.Hull.EntranceX) > 1e-2) {
       EXPECT_TRUE(HasPointNear(After, {P.X * Ratio, P.Y, P.Z}, 1e-3)) << P.X;
+    }
+  }
   const TMaxMin New = CurvesBox(*F.Manager.CurrentState());
   EXPECT_NEAR(Old.MaxX * Ratio, New.MaxX, 1e-3);
   EXPECT_NEAR(Old.MinX * Ratio, New.MinX, 1e-3);
@@ -324,7 +328,9 @@ TEST(CFTShipParameters, TransomBreadthOnlyForATransomNarrowerThanTheHull) {
   const bool FullWidth = F.Manager.FindTransformationVertex(tiTransom, tiFlatOfSideAft) != nullptr;
   const TCFTVertex* Deck = F.Manager.FindTransformationVertex(tiTransom, tiDeckAft);
   EXPECT_EQ(!FullWidth && Deck, F.Manager.Parameters()->Contains("TransomBreadth"));
-  if (!FullWidth && Deck) EXPECT_NEAR(2 * Deck->Position().Y, F.Value("TransomBreadth"), 1e-9);
+  if (!FullWidth && Deck) {
+    EXPECT_NEAR(2 * Deck->Position().Y, F.Value("TransomBreadth"), 1e-9);
+  }
 }
 
 // The bilge motions of the change, on a control that only records, with the midship section
@@ -450,7 +456,9 @@ TEST(CFTShipParameters, RiseOfFloorTiltsTheBottomAboutTheKeelFlatAndSetsTheBotto
       ASSERT_NE(nullptr, Section) << Label;
       EXPECT_NEAR(C.To, Rise(Ident), 2e-3) << Label << " section " << int(Ident);
       // The keel flat stays on the base line out to its edge; outboard the bottom is straight.
-      if (C.KeelWidth > 0) EXPECT_NEAR(0, SectionZ(*Section, Keel / 2), 1e-6) << Label;
+      if (C.KeelWidth > 0) {
+        EXPECT_NEAR(0, SectionZ(*Section, Keel / 2), 1e-6) << Label;
+      }
       ExpectFloor(*Section, Keel, Bilge, C.To, Quoted, Label + " section " + std::to_string(int(Ident)));
     }
     // The bottom's breadth is kept: its edge only rises.

@@ -604,7 +604,9 @@ TEST_F(HullGeneratorEntities, YachtSurfaceDisplacesWhatTheGeneratorMatched) {
     TGeoMarlune* M = Add<TGeoMarlune>("M");
     M->SetInteractiveUpdate(false);
     for (const char* A : Case.Assignments)
-      if (A) ASSERT_NE(Run(A), "Error") << A;
+      if (A) {
+        ASSERT_NE(Run(A), "Error") << A;
+      }
     ASSERT_NE(Run("M.Generate"), "Error");
     TMarlune& Y = M->Yacht();
     // The surface's own displacement at Tc, by the hull representation, against the target the
