@@ -967,9 +967,17 @@ void TCNMonohullGenerator::ClearGenerated() {
 
 void TCNMonohullGenerator::Generate() {
   FAddStations = FShoulderAsCurve = false;
+  GenerateToCurve();
+  AskShoulderItsCurve();
+}
+
+void TCNMonohullGenerator::GenerateToCurve() {
   GenerateWithEnds();
   AddStationsToCurve();
-  AskShoulderItsCurve();
+}
+
+bool TCNMonohullGenerator::OnShoulder(double X) const {
+  return GetSectionArea(X) >= MhgShoulder * FSectionAreaSummary.MaxSectionArea;
 }
 
 void TCNMonohullGenerator::AskShoulderItsCurve() {
@@ -989,15 +997,13 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
     const MhgFlagWhile AsCurve(FShoulderAsCurve);
     try {
       FGenerationWarning.clear();
-      GenerateWithEnds();
-      AddStationsToCurve();
+      GenerateToCurve();
       if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
     } catch (const std::exception&) {
     }
   }
   FGenerationWarning.clear();
-  GenerateWithEnds();
-  AddStationsToCurve();
+  GenerateToCurve();
 }
 
 void TCNMonohullGenerator::AddStationsToCurve() {
@@ -1640,11 +1646,11 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
       // section fills of it (as full as the midship section) is not asked, and the stations
       // towards the middle body take the rest.
       const double Frame = FDraught > Floor ? 2 * HalfBreadth * (FDraught - Floor) : 0;
-      const bool Shoulder = GetSectionArea(X) >= MhgShoulder * S.MaxSectionArea;
-      if (Frame > 0 && Required > Fullest * Frame && Shoulder && S.MaxSectionArea > 0)
-        FShoulderWithheld =
-            std::max(FShoulderWithheld, (Required - Fullest * Frame) / (MhgSectionDeparture * S.MaxSectionArea));
-      if (Frame > 0 && Required > Fullest * Frame && !(Shoulder && FShoulderAsCurve)) {
+      const double Withheld = Frame > 0 ? Required - Fullest * Frame : 0;
+      const bool Shoulder = OnShoulder(X);
+      if (Withheld > 0 && Shoulder && S.MaxSectionArea > 0)
+        FShoulderWithheld = std::max(FShoulderWithheld, Withheld / (MhgSectionDeparture * S.MaxSectionArea));
+      if (Withheld > 0 && !(Shoulder && FShoulderAsCurve)) {
         Required = Fullest * Frame;
         if (ACapacities != nullptr && K < ACapacities->size())
           (*ACapacities)[K] = std::min((*ACapacities)[K], Required);
@@ -1960,7 +1966,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
         // section's, swell to take what the ends cannot: the waterlines through it then turn a bilge
         // between it and the middle body that the sections lofted there, which see no point below
         // the lowest waterline, follow below the keel.
-        if (GetSectionArea(Stations[J].X) >= MhgShoulder * S.MaxSectionArea)
+        if (OnShoulder(Stations[J].X))
           Top = std::min(Top, GetSectionArea(Stations[J].X));
         return Top - GetSectionArea(Stations[J].X);
       };

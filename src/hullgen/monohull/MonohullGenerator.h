@@ -376,9 +376,15 @@ private:
   void GenerateWithEnds();
   // Generate again with stations added where the hull departs from its curve, if it does.
   void AddStationsToCurve();
+  // GenerateWithEnds, then AddStationsToCurve: the hull as close to its curve as one set of
+  // requests gets it.
+  void GenerateToCurve();
   // Generate again with the shoulder's stations asked all the curve asks there, where holding them
   // to a fair section's fill of their frame left the hull off its curve.
   void AskShoulderItsCurve();
+  // Whether the curve asks at X as much as the shoulder of the body holds (MhgShoulder of the
+  // largest section or more).
+  bool OnShoulder(double X) const;
   // One generation of every stage, for Generate.
   void GenerateOnce();
   // How far the hull stands outside its form: the immersed part of its calculation sections (with
