@@ -58,6 +58,11 @@ CASES = [
     ("loftgen_fine.geo", 1.3, False),
     ("loftgen_fine.geo", 1.0, True),
     ("loftgen_fine.geo", 4.5, False),
+    # Its flat of side rises to the deck forward of the middle body: at 2.0 m the waterplane runs
+    # along the flat's straight run at Z 2 and leaves it just forward of the midship section, where
+    # the generation failed.
+    ("loftgen_fine.geo", 2.0, False),
+    ("loftgen_fine.geo", 5.5, False),
     ("loftgen_closed.geo", 2.5, False),
     ("loftgen_closed.geo", 1.5, True),
     # At 1.8 m its sections where the flat of bottom begins hold less than the curve asks (which it
@@ -78,6 +83,9 @@ CASES = [
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).
 FLAT_SIDED = ("loftgen.geo", "loftgen_fine.geo")
+# The ship whose flat of side runs forward of the middle body up to the deck at X 62, where the deck
+# still stands at Y 5: the side above the flat is flat there too.
+FLAT_FORWARD = {"loftgen_fine.geo": 62.0}
 
 
 def polylines(path):
@@ -154,6 +162,8 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             "Selected.Clear",
         ] + ["%s.Selected = TRUE" % c for c in bottom_curves] + [
             'Objects.ExportDxf("bottom.dxf", TRUE)',
+        ] + (["Selected.Clear", "FlatOfSide.Selected = TRUE", 'Objects.ExportDxf("side.dxf", TRUE)']
+             if document in FLAT_FORWARD else []) + [
             "Print G.Hydrostatics.Volume",
         ]) + "\n")
     env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="")
@@ -197,6 +207,14 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         failures.append("%s: the bottom's curves %s are %d polylines" % (where, bottom_curves, len(bottom_lines)))
         return
     bottom = Bottom(bottom_lines)
+    # The flat of side's height along the length forward of the middle body, off its polyline.
+    side = None
+    if document in FLAT_FORWARD:
+        side_lines = polylines(os.path.join(folder, "side.dxf"))
+        if len(side_lines) != 1:
+            failures.append("%s: the flat of side is %d polylines" % (where, len(side_lines)))
+            return
+        side = sorted((x, z) for x, _, z in side_lines[0] if x >= 50)
     lines = polylines(os.path.join(folder, "hull.dxf"))
     if len(lines) < 20:
         failures.append("%s: only %d lofted lines exported" % (where, len(lines)))
@@ -215,7 +233,12 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             keel = bottom.at(x)
             if keel is not None and keel - z > worst_below:
                 worst_below, worst_below_at = keel - z, (x, y, z)
-            if document in FLAT_SIDED and 40 < x < 50 and 2 <= z < depth - 1e-6:
+            flat = document in FLAT_SIDED and 40 < x < 50 and 2 <= z < depth - 1e-6
+            if side and 50 <= x < FLAT_FORWARD[document] and z < depth - 1e-6:
+                i = min(max(bisect.bisect_left(side, (x, z)), 1), len(side) - 1)
+                (x0, z0), (x1, z1) = side[i - 1], side[i]
+                flat = z >= (z0 if x1 == x0 else z0 + (z1 - z0) * (x - x0) / (x1 - x0)) + 1e-3
+            if flat:
                 off = abs(abs(y) - 5)
                 if off > worst_flat:
                     worst_flat, worst_flat_at = off, (x, y, z)

@@ -1346,8 +1346,12 @@ void TCNMonohullGenerator::GenerateSectionAreaCurve(TCNWaterlineGenerator& AWate
   // Where the flat of side ends on a midship section (or inside the middle body) the section
   // there is the midship section itself: the curve holds its area already, and a cut in that
   // section's own plane would miss the section and ask the curve for a second, smaller area at
-  // the same station, which no curve can meet.
-  const double MiddleBodyTolerance = 1e-6 * std::max(1.0, Box.MaxX - Box.MinX);
+  // the same station, which no curve can meet. So too within a thousandth of the length of it: a
+  // waterplane at the height of a flat of side's straight run leaves the flat where the flat
+  // begins to rise, a hair past the midship section (the fine small ship at 2 m, X 50.005), and
+  // the cut there held 18.10 where the midship section holds 18.38, a fall of 1.5 % in 5 mm that
+  // left the curve's Newton system singular and the hull not generated.
+  const double MiddleBodyTolerance = 1e-3 * std::max(1.0, Box.MaxX - Box.MinX);
   const auto InMiddleBody = [&](double X) {
     return X >= S.XPMBAft - MiddleBodyTolerance && X <= S.XPMBFwd + MiddleBodyTolerance;
   };

@@ -173,11 +173,19 @@ void RegisterSampleClasses() {
   InstallCNLoftGeneration();
 }
 
-void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
+// The sample document read into ADoc, and its loft generation (nullptr when it has none).
+TGeoCNLoftGeneration* SsLoadSample(TGeometryInterface& ADoc, const char* ADocument) {
   RegisterSampleClasses();
+  std::string Path = HULVANE_TEST_DATA;
+  Path.append("/batch/document/").append(ADocument);
+  ADoc.LoadFromFile(Path);
+  return dynamic_cast<TGeoCNLoftGeneration*>(ADoc.GetObjectByName("CNLoftGeneration1"));
+}
+
+void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
   TConsoleLines Console;
   TGeometryInterface Doc;
-  Doc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/" + ADocument);
+  TGeoCNLoftGeneration* Entity = SsLoadSample(Doc, ADocument);
   // The samples tie every curve where its host passes: no curve is reported while reading them.
   for (int I = 0; I < Doc.InfoMessages().Count(); ++I) {
     const TObjectInfo& Info = *Doc.InfoMessages().GetObject(I);
@@ -185,7 +193,6 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
       EXPECT_EQ(std::string::npos, Info.GetItem(J)->Caption().find("Incorrect Referenced"))
           << Info.Caption() << ": " << Info.GetItem(J)->Caption();
   }
-  auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
   ASSERT_NE(nullptr, Entity);
   // The stations a generation adds between the user's are its own: the document keeps the user's.
   const std::vector<double> Stations = Entity->Generator().GenerationSectionIntersects().Values();
@@ -396,17 +403,23 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   });
 }
 
+// The fine small ship as shipped, read afresh for each test.
+class ShippedFineSmallShip : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Entity = SsLoadSample(Doc, "loftgen_fine.geo");
+    ASSERT_NE(nullptr, Entity);
+  }
+  TConsoleLines Console;
+  TGeometryInterface Doc;
+  TGeoCNLoftGeneration* Entity = nullptr;
+};
+
 // The fine small ship's lofted sections, buttocks and waterlines at 2.5 cross each other where a
 // lines plan needs them to, within a thousandth of the length: by its sharp forefoot the
 // waterlines run close together and a generation that lets one of them pinch in between its
 // neighbours leaves the buttocks nothing to pass through.
-TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
-  RegisterSampleClasses();
-  TConsoleLines Console;
-  TGeometryInterface Doc;
-  Doc.LoadFromFile(std::string(HULVANE_TEST_DATA) + "/batch/document/loftgen_fine.geo");
-  auto* Entity = dynamic_cast<TGeoCNLoftGeneration*>(Doc.GetObjectByName("CNLoftGeneration1"));
-  ASSERT_NE(nullptr, Entity);
+TEST_F(ShippedFineSmallShip, ItsLinesCrossEachOtherWhereTheyShould) {
   TCNMonohullGenerator& G = Entity->Generator();
   G.SetDesignDraught(2.5);
   G.Update();
@@ -425,6 +438,68 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
         EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B, &Where), 1e-3 * L)
             << Names[A] << " x " << Names[B] << " " << Where;
       }
+}
+
+// The fine small ship's flats run forward of the middle body to curves of the network: its flat of
+// bottom to the stem at X 70, where the keel still lies on the base line, and its flat of side up
+// to the deck at X 62, where the deck still stands at Y 5. Their forward ends once lay free, at
+// Y 1 (X 65) inside the bottom and at Z 3 (X 60) inside the side, where no curve met them: the
+// network kept only their runs between the midship sections, and the hull left them forward of
+// those, 0.22 m above the flat of bottom at 2.5 (X 64.8), and 0.41 m off it (X 62.8) and 0.55 m
+// inside the flat of side (X 60) at 5.5. Every point of both now lies on the hull within a
+// thousandth of the beam, and the bottom inboard of the one and the side above the other are flat.
+// At 2 the waterplane runs along the flat of side's straight run at Z 2, which it leaves where the
+// flat begins to rise just forward of the midship section; the generation failed there until that
+// end was taken as the middle body's.
+TEST_F(ShippedFineSmallShip, ItHoldsItsFlatsForwardToTheStemAndTheDeck) {
+  TCNMonohullGenerator& G = Entity->Generator();
+  std::unique_ptr<TPolyline> Bottom, Side;
+  for (int I = 0; I < G.Curves().Count(); ++I)
+    if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I))) {
+      if (Curve->Name() == "FlatOfBottom") Bottom = SsFineLine(Curve->BSpline().BSpline());
+      if (Curve->Name() == "FlatOfSide") Side = SsFineLine(Curve->BSpline().BSpline());
+    }
+  ASSERT_TRUE(Bottom && Side);
+  const double HalfBeam = 5, Tolerance = 1e-3 * 2 * HalfBeam;
+  for (const double T : {1.0, 2.0, 2.5, 4.5, 5.5}) {
+    SCOPED_TRACE("T " + std::to_string(T));
+    G.SetDesignDraught(T);
+    G.Update();
+    ASSERT_EQ("", G.GenerationError());
+    // How far the points of a flat forward of the middle body (a quarter of a metre apart along
+    // the length) lie from the hull's section at their stations, and how far the section strays
+    // off the flat's plane on the flat's side of it.
+    const auto Measure = [&](const TPolyline& AFlat, double AEnd, bool ABottom, double& AOff, double& AFlatOff) {
+      double Last = -std::numeric_limits<double>::max();
+      for (int I = 0; I < AFlat.Count(); ++I) {
+        const TRPoint& P = *AFlat.GetPoint(I);
+        if (P.X <= 50 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
+        Last = P.X;
+        const std::unique_ptr<TPolyline> S = G.GenerateSection(P.X);
+        ASSERT_NE(nullptr, S);
+        double Nearest = std::numeric_limits<double>::max();
+        for (int J = 0; J + 1 < S->Count(); ++J) {
+          const TRPoint &A = *S->GetPoint(J), &B = *S->GetPoint(J + 1);
+          const double DY = B.Y - A.Y, DZ = B.Z - A.Z, L2 = DY * DY + DZ * DZ;
+          const double F = L2 > 0 ? std::clamp(((P.Y - A.Y) * DY + (P.Z - A.Z) * DZ) / L2, 0.0, 1.0) : 0;
+          Nearest = std::min(Nearest, std::hypot(A.Y + F * DY - P.Y, A.Z + F * DZ - P.Z));
+        }
+        AOff = std::max(AOff, Nearest);
+        for (int J = 0; J < S->Count(); ++J) {
+          const TRPoint& Q = *S->GetPoint(J);
+          if (ABottom && std::fabs(Q.Y) < P.Y) AFlatOff = std::max(AFlatOff, std::fabs(Q.Z));
+          if (!ABottom && Q.Z > P.Z && Q.Z < 6 - 1e-6) AFlatOff = std::max(AFlatOff, std::fabs(std::fabs(Q.Y) - HalfBeam));
+        }
+      }
+    };
+    double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
+    Measure(*Bottom, 70, true, BottomOff, BottomFlat);
+    Measure(*Side, 62, false, SideOff, SideFlat);
+    EXPECT_LE(BottomOff, Tolerance);
+    EXPECT_LE(BottomFlat, Tolerance);
+    EXPECT_LE(SideOff, Tolerance);
+    EXPECT_LE(SideFlat, Tolerance);
+  }
 }
 
 // The closed ship ties its flats and sections by beads on curves drawn by their control points.
