@@ -460,38 +460,33 @@ TEST_F(ShippedFineSmallShip, ItHoldsItsFlatsForwardToTheStemAndTheDeck) {
       if (Curve->Name() == "FlatOfSide") Side = SsFineLine(Curve->BSpline().BSpline());
     }
   ASSERT_TRUE(Bottom && Side);
-  const double HalfBeam = 5, Tolerance = 1e-3 * 2 * HalfBeam;
+  const double HalfBeam = 5, Tolerance = 1e-3 * 2 * HalfBeam, Deck = G.Curves().Size().MaxZ;
+  // How far the points of a flat forward of the middle body (a quarter of a metre apart along the
+  // length) lie from the hull's section at their stations, and how far the section strays off the
+  // flat's plane on the flat's side of it.
+  const auto Measure = [&](const TPolyline& AFlat, double AEnd, bool ABottom, double& AOff, double& AFlatOff) {
+    double Last = -std::numeric_limits<double>::max();
+    for (int I = 0; I < AFlat.Count(); ++I) {
+      const TRPoint& P = *AFlat.GetPoint(I);
+      if (P.X <= 50 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
+      Last = P.X;
+      std::vector<std::unique_ptr<TPolyline>> Cut;
+      Cut.push_back(G.GenerateSection(P.X));
+      ASSERT_NE(nullptr, Cut.front());
+      AOff = std::max(AOff, DistanceToLines({P.X, P.Y, P.Z}, Cut));
+      for (int J = 0; J < Cut.front()->Count(); ++J) {
+        const TRPoint& Q = *Cut.front()->GetPoint(J);
+        if (ABottom && std::fabs(Q.Y) < P.Y) AFlatOff = std::max(AFlatOff, std::fabs(Q.Z));
+        if (!ABottom && Q.Z > P.Z && Q.Z < Deck - 1e-6)
+          AFlatOff = std::max(AFlatOff, std::fabs(std::fabs(Q.Y) - HalfBeam));
+      }
+    }
+  };
   for (const double T : {1.0, 2.0, 2.5, 4.5, 5.5}) {
     SCOPED_TRACE("T " + std::to_string(T));
     G.SetDesignDraught(T);
     G.Update();
     ASSERT_EQ("", G.GenerationError());
-    // How far the points of a flat forward of the middle body (a quarter of a metre apart along
-    // the length) lie from the hull's section at their stations, and how far the section strays
-    // off the flat's plane on the flat's side of it.
-    const auto Measure = [&](const TPolyline& AFlat, double AEnd, bool ABottom, double& AOff, double& AFlatOff) {
-      double Last = -std::numeric_limits<double>::max();
-      for (int I = 0; I < AFlat.Count(); ++I) {
-        const TRPoint& P = *AFlat.GetPoint(I);
-        if (P.X <= 50 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
-        Last = P.X;
-        const std::unique_ptr<TPolyline> S = G.GenerateSection(P.X);
-        ASSERT_NE(nullptr, S);
-        double Nearest = std::numeric_limits<double>::max();
-        for (int J = 0; J + 1 < S->Count(); ++J) {
-          const TRPoint &A = *S->GetPoint(J), &B = *S->GetPoint(J + 1);
-          const double DY = B.Y - A.Y, DZ = B.Z - A.Z, L2 = DY * DY + DZ * DZ;
-          const double F = L2 > 0 ? std::clamp(((P.Y - A.Y) * DY + (P.Z - A.Z) * DZ) / L2, 0.0, 1.0) : 0;
-          Nearest = std::min(Nearest, std::hypot(A.Y + F * DY - P.Y, A.Z + F * DZ - P.Z));
-        }
-        AOff = std::max(AOff, Nearest);
-        for (int J = 0; J < S->Count(); ++J) {
-          const TRPoint& Q = *S->GetPoint(J);
-          if (ABottom && std::fabs(Q.Y) < P.Y) AFlatOff = std::max(AFlatOff, std::fabs(Q.Z));
-          if (!ABottom && Q.Z > P.Z && Q.Z < 6 - 1e-6) AFlatOff = std::max(AFlatOff, std::fabs(std::fabs(Q.Y) - HalfBeam));
-        }
-      }
-    };
     double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
     Measure(*Bottom, 70, true, BottomOff, BottomFlat);
     Measure(*Side, 62, false, SideOff, SideFlat);
