@@ -45,8 +45,9 @@ BOTTOM = ("Keel", "Stem", "Stern", "FlatOfBottom")
 CASES = [
     ("loftgen.geo", 2.5, False),
     ("loftgen.geo", 1.5, False),
-    # Its sections by the stern hold less than the curve asks at 1.3 m (which it says), but its
-    # lines keep within the deck: the stations by the stem once swelled past it above the draught.
+    # Its sections aft of the middle body hold less than the curve asks at 1.3 m (which it says),
+    # but its lines keep within the deck: the stations by the stem once swelled past it above the
+    # draught.
     ("loftgen.geo", 1.3, True),
     # At 1.0 m its top waterline bowed 0.013 m out past the narrowing deck by the stem, between
     # stations at X 72.1 and 76.5.
@@ -83,9 +84,9 @@ CASES = [
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).
 FLAT_SIDED = ("loftgen.geo", "loftgen_fine.geo")
-# The ship whose flat of side runs forward of the middle body up to the deck at X 62, where the deck
-# still stands at Y 5: the side above the flat is flat there too.
-FLAT_FORWARD = {"loftgen_fine.geo": 62.0}
+# The ships whose flat of side runs forward of the middle body up to the deck at X 62, where the
+# deck still stands at Y 5: the side above the flat is flat there too.
+FLAT_FORWARD = {"loftgen.geo": 62.0, "loftgen_fine.geo": 62.0}
 
 
 def polylines(path):

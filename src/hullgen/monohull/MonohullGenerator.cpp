@@ -309,7 +309,8 @@ void MhgAddCopy(TCNIntersectionPoints& AList, const TCNIntersectionPoint& APoint
 }
 
 // The crossings of a section lofted near a generation station, with points of that station's
-// section (ASection, moved into the plane) between the section's foot and the crossing above it:
+// section (ASection, moved into the plane) between the section's foot (on a flat bottom, the
+// flat's edge) and the crossing above it:
 // there the lofted line has nothing to follow and would leave the generated shape, while a copy
 // of the whole generated section would miss the waterlines' crossings where the hull narrows
 // (the waterlines move inward between the two stations). The points reach half way up from the
@@ -322,16 +323,28 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
   const int N = APoints.Count();
   if (N < 2) return false;
   const bool FootFirst = APoints[0]->Z() <= APoints[N - 1]->Z();
-  const TCNIntersectionPoint& Foot = *APoints[FootFirst ? 0 : N - 1];
-  const TCNIntersectionPoint& Next = *APoints[FootFirst ? 1 : N - 2];
-  const double Gap = Next.Z() - Foot.Z();
-  // A crossing just above the foot leaves no room for points between them that would not crowd
-  // the interpolation's parameters.
-  double Low = Foot.Z(), High = Foot.Z();
+  double Low = APoints[0]->Z(), High = Low;
   for (int I = 0; I < N; ++I) {
     Low = std::min(Low, APoints[I]->Z());
     High = std::max(High, APoints[I]->Z());
   }
+  // On a flat bottom the section leaves its foot's height only where the flat ends: the crossings
+  // out along the flat (the flat of bottom's) stand at the keel's height, and it is the bilge above
+  // the last of them that has nothing to follow. Taken from the keel, the foot had the flat's edge
+  // level with it and nothing was held: the section at X 60 of the small ship, whose flat of bottom
+  // runs to the stem, turned its bilge from that edge straight up to the lowest waterline, and at
+  // 1.5 m the hull beside it held 1.4 % of its largest section less than the curve asks.
+  const int Step = FootFirst ? 1 : -1;
+  int FootAt = FootFirst ? 0 : N - 1;
+  const auto Inside = [N](int I) { return I >= 0 && I < N; };
+  while (Inside(FootAt + 2 * Step) &&
+         std::fabs(APoints[FootAt + Step]->Z() - APoints[FootAt]->Z()) <= 1e-3 * (High - Low))
+    FootAt += Step;
+  const TCNIntersectionPoint& Foot = *APoints[FootAt];
+  const TCNIntersectionPoint& Next = *APoints[FootAt + Step];
+  const double Gap = Next.Z() - Foot.Z();
+  // A crossing just above the foot leaves no room for points between them that would not crowd
+  // the interpolation's parameters.
   if (!(Gap > 1e-3 * (High - Low))) return false;
   const auto LineOf = [](const TCNLoftCurve& ALoft, std::vector<TMVector>& ALine) {
     const std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(ALoft);
@@ -384,13 +397,13 @@ bool MhgHoldFootToStations(const TCNIntersectionPoints& APoints, const TCNLoftCu
   AHeld.Clear();
   const auto Copy = [&](int I) { MhgAddCopy(AHeld, *APoints[I]); };
   if (FootFirst) {
-    Copy(0);
+    for (int I = 0; I <= FootAt; ++I) Copy(I);
     for (const TMVector& P : Inserted) AHeld.Add(P);
-    for (int I = 1; I < N; ++I) Copy(I);
+    for (int I = FootAt + 1; I < N; ++I) Copy(I);
   } else {
-    for (int I = 0; I < N - 1; ++I) Copy(I);
+    for (int I = 0; I < FootAt; ++I) Copy(I);
     for (auto It = Inserted.rbegin(); It != Inserted.rend(); ++It) AHeld.Add(*It);
-    Copy(N - 1);
+    for (int I = FootAt; I < N; ++I) Copy(I);
   }
   return true;
 }

@@ -357,7 +357,10 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // base line tangentially there, with the lines held above the keel and four stations added,
       // the curve left the hull 1.21 % of the largest section short of it (at X 67.9); two more
       // stations, the last 1 m from its neighbours by the forward end of the flat of side, keep it
-      // within 0.9 %.
+      // within 0.9 %. With its flat of bottom run on to the stem, the section drawn at X 60 turned
+      // its bilge from the flat's edge straight up to the lowest waterline, and the hull beside it
+      // fell 1.39 % of the largest section short of the curve (X 59.9), until it followed its
+      // stations above the flat's edge as it did above the keel.
       {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // Below 1.5 the sections generated at the stations by the stem were shaped to their area
       // below the waterline alone and swelled past the deck above it (0.07 m at X 72.1 at 1.0), and
@@ -366,11 +369,11 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // above the draught and between the stations, they keep within the thousandth at 1.3; at 1.0
       // the top waterline still bowed out 0.0023 of the depth between the stations at X 72.1 and
       // 76.5, as holding it to the deck's slope at X 64.7 would have turned its span aft of there
-      // out past the flat of side; now it keeps within it too. At both the sections amidships and
-      // by the stern hold less than the curve asks (2.5 and 2.2 % of the largest), and the
-      // generation says so.
-      {1.3, 0.0225, 1e-3, 1e-3, 1e-3},
-      {1.0, 0.0255},
+      // out past the flat of side; now it keeps within it too. At both the sections beside the
+      // middle body hold less than the curve asks (2.05 % of the largest at 1.0 and 1.09 %
+      // at 1.3; 2.5 and 2.2 % while the flats ended free), and the generation says so.
+      {1.3, 0.0115, 1e-3, 1e-3, 1e-3},
+      {1.0, 0.021},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -440,60 +443,68 @@ TEST_F(ShippedFineSmallShip, ItsLinesCrossEachOtherWhereTheyShould) {
       }
 }
 
-// The fine small ship's flats run forward of the middle body to curves of the network: its flat of
-// bottom to the stem at X 70, where the keel still lies on the base line, and its flat of side up
-// to the deck at X 62, where the deck still stands at Y 5. Their forward ends once lay free, at
-// Y 1 (X 65) inside the bottom and at Z 3 (X 60) inside the side, where no curve met them: the
-// network kept only their runs between the midship sections, and the hull left them forward of
-// those, 0.22 m above the flat of bottom at 2.5 (X 64.8), and 0.41 m off it (X 62.8) and 0.55 m
-// inside the flat of side (X 60) at 5.5. Every point of both now lies on the hull within a
+// The small ship's and the fine small ship's flats run forward of the middle body to curves of the
+// network: the flat of bottom to the stem at X 70, where the keel still lies on the base line, and
+// the flat of side up to the deck at X 62, where the deck still stands at Y 5. Their forward ends
+// once lay free, at Y 1 (X 65) inside the bottom and at Z 3 (X 60) inside the side, where no curve
+// met them: the network kept only their runs between the midship sections, and the hull left them
+// forward of those, 0.22 m above the fine ship's flat of bottom at 2.5 (X 64.8), and 0.41 m off it
+// (X 62.8) and 0.55 m inside its flat of side (X 60) at 5.5; the small ship's stood 0.30 m off the
+// one and 0.48 m off the other at 4.5. Every point of both now lies on the hull within a
 // thousandth of the beam, and the bottom inboard of the one and the side above the other are flat.
 // At 2 the waterplane runs along the flat of side's straight run at Z 2, which it leaves where the
 // flat begins to rise just forward of the midship section; the generation failed there until that
 // end was taken as the middle body's.
-TEST_F(ShippedFineSmallShip, ItHoldsItsFlatsForwardToTheStemAndTheDeck) {
-  TCNMonohullGenerator& G = Entity->Generator();
-  std::unique_ptr<TPolyline> Bottom, Side;
-  for (int I = 0; I < G.Curves().Count(); ++I)
-    if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I))) {
-      if (Curve->Name() == "FlatOfBottom") Bottom = SsFineLine(Curve->BSpline().BSpline());
-      if (Curve->Name() == "FlatOfSide") Side = SsFineLine(Curve->BSpline().BSpline());
-    }
-  ASSERT_TRUE(Bottom && Side);
-  const double HalfBeam = 5, Tolerance = 1e-3 * 2 * HalfBeam, Deck = G.Curves().Size().MaxZ;
-  // How far the points of a flat forward of the middle body (a quarter of a metre apart along the
-  // length) lie from the hull's section at their stations, and how far the section strays off the
-  // flat's plane on the flat's side of it.
-  const auto Measure = [&](const TPolyline& AFlat, double AEnd, bool ABottom, double& AOff, double& AFlatOff) {
-    double Last = -std::numeric_limits<double>::max();
-    for (int I = 0; I < AFlat.Count(); ++I) {
-      const TRPoint& P = *AFlat.GetPoint(I);
-      if (P.X <= 50 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
-      Last = P.X;
-      std::vector<std::unique_ptr<TPolyline>> Cut;
-      Cut.push_back(G.GenerateSection(P.X));
-      ASSERT_NE(nullptr, Cut.front());
-      AOff = std::max(AOff, DistanceToLines({P.X, P.Y, P.Z}, Cut));
-      for (int J = 0; J < Cut.front()->Count(); ++J) {
-        const TRPoint& Q = *Cut.front()->GetPoint(J);
-        if (ABottom && std::fabs(Q.Y) < P.Y) AFlatOff = std::max(AFlatOff, std::fabs(Q.Z));
-        if (!ABottom && Q.Z > P.Z && Q.Z < Deck - 1e-6)
-          AFlatOff = std::max(AFlatOff, std::fabs(std::fabs(Q.Y) - HalfBeam));
+TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsForwardToTheStemAndTheDeck) {
+  for (const char* Document : {"loftgen.geo", "loftgen_fine.geo"}) {
+    SCOPED_TRACE(Document);
+    TConsoleLines Console;
+    TGeometryInterface Doc;
+    TGeoCNLoftGeneration* Entity = SsLoadSample(Doc, Document);
+    ASSERT_NE(nullptr, Entity);
+    TCNMonohullGenerator& G = Entity->Generator();
+    std::unique_ptr<TPolyline> Bottom, Side;
+    for (int I = 0; I < G.Curves().Count(); ++I)
+      if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I))) {
+        if (Curve->Name() == "FlatOfBottom") Bottom = SsFineLine(Curve->BSpline().BSpline());
+        if (Curve->Name() == "FlatOfSide") Side = SsFineLine(Curve->BSpline().BSpline());
       }
+    ASSERT_TRUE(Bottom && Side);
+    const double HalfBeam = 5, Tolerance = 1e-3 * 2 * HalfBeam, Deck = G.Curves().Size().MaxZ;
+    // How far the points of a flat forward of the middle body (a quarter of a metre apart along the
+    // length) lie from the hull's section at their stations, and how far the section strays off the
+    // flat's plane on the flat's side of it.
+    const auto Measure = [&](const TPolyline& AFlat, double AEnd, bool ABottom, double& AOff, double& AFlatOff) {
+      double Last = -std::numeric_limits<double>::max();
+      for (int I = 0; I < AFlat.Count(); ++I) {
+        const TRPoint& P = *AFlat.GetPoint(I);
+        if (P.X <= 50 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
+        Last = P.X;
+        std::vector<std::unique_ptr<TPolyline>> Cut;
+        Cut.push_back(G.GenerateSection(P.X));
+        ASSERT_NE(nullptr, Cut.front());
+        AOff = std::max(AOff, DistanceToLines({P.X, P.Y, P.Z}, Cut));
+        for (int J = 0; J < Cut.front()->Count(); ++J) {
+          const TRPoint& Q = *Cut.front()->GetPoint(J);
+          if (ABottom && std::fabs(Q.Y) < P.Y) AFlatOff = std::max(AFlatOff, std::fabs(Q.Z));
+          if (!ABottom && Q.Z > P.Z && Q.Z < Deck - 1e-6)
+            AFlatOff = std::max(AFlatOff, std::fabs(std::fabs(Q.Y) - HalfBeam));
+        }
+      }
+    };
+    for (const double T : {1.0, 2.0, 2.5, 4.5, 5.5}) {
+      SCOPED_TRACE("T " + std::to_string(T));
+      G.SetDesignDraught(T);
+      G.Update();
+      ASSERT_EQ("", G.GenerationError());
+      double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
+      Measure(*Bottom, 70, true, BottomOff, BottomFlat);
+      Measure(*Side, 62, false, SideOff, SideFlat);
+      EXPECT_LE(BottomOff, Tolerance);
+      EXPECT_LE(BottomFlat, Tolerance);
+      EXPECT_LE(SideOff, Tolerance);
+      EXPECT_LE(SideFlat, Tolerance);
     }
-  };
-  for (const double T : {1.0, 2.0, 2.5, 4.5, 5.5}) {
-    SCOPED_TRACE("T " + std::to_string(T));
-    G.SetDesignDraught(T);
-    G.Update();
-    ASSERT_EQ("", G.GenerationError());
-    double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
-    Measure(*Bottom, 70, true, BottomOff, BottomFlat);
-    Measure(*Side, 62, false, SideOff, SideFlat);
-    EXPECT_LE(BottomOff, Tolerance);
-    EXPECT_LE(BottomFlat, Tolerance);
-    EXPECT_LE(SideOff, Tolerance);
-    EXPECT_LE(SideFlat, Tolerance);
   }
 }
 

@@ -164,11 +164,13 @@ TangentRibbon=TangentialToCurve
 NumConstraints=1
 TCNStraightConstraint
   Vertex=1
-NumPoints=4
+NumPoints=6
 30.000000 5.000000 3.000000
 40.000000 5.000000 2.000000 (Vertex 3 on Curve MidshipAft)
 50.000000 5.000000 2.000000 (Vertex 3 on Curve MidshipForward)
-60.000000 5.000000 3.000000
+54.000000 5.000000 2.100000
+58.000000 5.000000 2.600000
+62.000000 5.000000 6.000000 (Vertex 5 on Curve Deck)
 
 [TCNCurve]
 Name=FlatOfBottom
@@ -178,11 +180,12 @@ TangentRibbon=TangentialToCurve
 NumConstraints=1
 TCNStraightConstraint
   Vertex=1
-NumPoints=4
+NumPoints=5
 30.000000 1.000000 0.000000
 40.000000 3.000000 0.000000 (Vertex 1 on Curve MidshipAft)
 50.000000 3.000000 0.000000 (Vertex 1 on Curve MidshipForward)
-65.000000 1.000000 0.000000
+62.000000 2.000000 0.000000
+70.000000 0.000000 0.000000 (Vertex 1 on Curve Stem)
 
 [TCNParameter]
 Name=P1
