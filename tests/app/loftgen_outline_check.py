@@ -80,6 +80,10 @@ CASES = [
     # At 7.98 m a generation station fell 0.018 m aft of the section lofted at X 95, which took that
     # station's section as its own: its foot stood 0.009 m below the rising stem.
     ("yacht_loftgen.geo", 7.98, False),
+    # At 4.9 m its hull departed most between the curve's aft end and its first station, where no
+    # station was added, and the run warned that a section held 2.9 % of the largest less than the
+    # curve asks (exit 1).
+    ("yacht_loftgen.geo", 4.9, False),
 ]
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
 # points stand there, its curves a little inside).

@@ -1788,10 +1788,11 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   // between the stations swell or fall away from the curve, which the stations' areas alone
   // cannot correct. The small ship at 5.9 m held 1.6 % of its largest section more than its
   // curve asks half way between its stations at X 69.9 and 79.9, and 1.1 % less between those at
-  // 60.0 and 69.9. Where a section departs by more than the tolerance between two stations, a
-  // station is added half way between them (never in the parallel middle body, nor closer than
-  // MhgAddedStationClearance of the length to another), and the hull is fitted again; it is kept
-  // when it follows its curve more closely and stands no further outside its form up to the deck.
+  // 60.0 and 69.9. Where a section departs by more than the tolerance between two stations (or
+  // between the curve's end and the station nearest it), a station is added half way between them
+  // (never in the parallel middle body, nor closer than MhgAddedStationClearance of the length to
+  // another), and the hull is fitted again; it is kept when it follows its curve more closely and
+  // stands no further outside its form up to the deck.
   // The stations the user gave stay as they are: the added ones live for this generation only.
   FStationPercents.clear();
   FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
@@ -1805,7 +1806,11 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
        ++Added) {
     const double WorstX = FWorstDepartureX;
     const std::vector<double> Before = StationPercents();
-    // The stations either side of the worst section.
+    // The stations either side of the worst section; beyond the outermost station, the curve's own
+    // end. The yacht at 4.9 m came to depart most aft of its first station (at X 10.2, between the
+    // curve's end at 8.0 and the station at 12.0), where no station could be added, and the
+    // generation fell back on a hull 2.8 % of its largest section short of its curve (X 16.3); with
+    // a station added there, and one more further forward, it follows its curve within 1 %.
     double Aft = -std::numeric_limits<double>::max(), Fwd = std::numeric_limits<double>::max();
     size_t AftIndex = Before.size();
     for (size_t K = 0; K < Before.size(); ++K) {
@@ -1817,9 +1822,9 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
       }
       if (X >= WorstX && X < Fwd) Fwd = X;
     }
-    if (AftIndex == Before.size() || Fwd == std::numeric_limits<double>::max() ||
-        Fwd - Aft < 2 * MhgAddedStationClearance * Length)
-      break;
+    if (AftIndex == Before.size()) Aft = FSectionAreaCurve->MinX();
+    if (Fwd == std::numeric_limits<double>::max()) Fwd = FSectionAreaCurve->MaxX();
+    if (Fwd - Aft < 2 * MhgAddedStationClearance * Length) break;
     double Percent = 0;
     if (!MhgStationPercent((Aft + Fwd) / 2, S, Box, Percent)) break;
     const double FirstMiss = FHullMiss;
@@ -1827,7 +1832,9 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     const bool FirstShortAft = FShortAft, FirstShortFwd = FShortFwd;
     const THullOutside First = HullOutsideForm(true);
     std::vector<double> After = Before;
-    After.insert(After.begin() + static_cast<std::ptrdiff_t>(AftIndex) + 1, Percent);
+    // Beyond the aftmost station the new one comes first.
+    After.insert(AftIndex == Before.size() ? After.begin() : After.begin() + static_cast<std::ptrdiff_t>(AftIndex) + 1,
+                 Percent);
     FStationPercents = After;
     FGenerationWarning.clear();
     FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();

@@ -581,6 +581,10 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       {7.5},
       {7},
       {7.98},
+      // At 4.9 its hull came to depart most aft of its first station, between it and the curve's
+      // end, where no station was added, and it fell 2.8 % of the largest section short of the
+      // curve (X 16.3); a station added there keeps it within 1 %.
+      {4.9},
   });
 }
 
