@@ -406,23 +406,15 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   });
 }
 
-// The fine small ship as shipped, read afresh for each test.
-class ShippedFineSmallShip : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Entity = SsLoadSample(Doc, "loftgen_fine.geo");
-    ASSERT_NE(nullptr, Entity);
-  }
-  TConsoleLines Console;
-  TGeometryInterface Doc;
-  TGeoCNLoftGeneration* Entity = nullptr;
-};
-
 // The fine small ship's lofted sections, buttocks and waterlines at 2.5 cross each other where a
 // lines plan needs them to, within a thousandth of the length: by its sharp forefoot the
 // waterlines run close together and a generation that lets one of them pinch in between its
 // neighbours leaves the buttocks nothing to pass through.
-TEST_F(ShippedFineSmallShip, ItsLinesCrossEachOtherWhereTheyShould) {
+TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
+  TConsoleLines Console;
+  TGeometryInterface Doc;
+  TGeoCNLoftGeneration* Entity = SsLoadSample(Doc, "loftgen_fine.geo");
+  ASSERT_NE(nullptr, Entity);
   TCNMonohullGenerator& G = Entity->Generator();
   G.SetDesignDraught(2.5);
   G.Update();
