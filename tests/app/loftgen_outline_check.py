@@ -12,12 +12,13 @@ files are read with ezdxf, and here:
 - no point of a lofted line may lie outside the deck's half-breadth at its own X by more than a
   thousandth of the depth (a local bound: the sides of a hull fair through its form curves never
   step out past the deck they rise to), nor below the bottom's lowest curve there by more;
-- between the midship sections (X 40 to 50), where both sections and the flat of side stand at
-  Y 5 from Z 2 up to the deck (in the ships drawn through their points), every point of the lines
-  in that band holds Y 5 within a thousandth of the beam;
+- along the flat of side of the ships drawn through their points, which runs from the deck at
+  X 28 down to Z 2 at the midship sections and up to the deck again at X 62 (the deck stands at
+  Y 5 over that length), every point of the lines above the flat holds Y 5 within a thousandth of
+  the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 1.8 and 1.5 m, the small ship at 1.3 and 1.0 m and the fine one at 1.0 m,
-  their stern and stem rising through the waterplane) the run must say so in a "Warning:"
+  (the closed ship at 1.8 and 1.5 m, the small ship at 1.5, 1.3 and 1.0 m and the fine one at 1.3
+  and 1.0 m, their stern and stem rising through the waterplane) the run must say so in a "Warning:"
   line naming the section and fail with exit code 1, and its lines must still keep inside the
   deck and above the keel.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
@@ -44,7 +45,9 @@ BOTTOM = ("Keel", "Stem", "Stern", "FlatOfBottom")
 # document, draught, whether the generation must warn that its sections depart from the curve
 CASES = [
     ("loftgen.geo", 2.5, False),
-    ("loftgen.geo", 1.5, False),
+    # Just aft of the middle body, where the stern profile leaves the base line, its sections hold
+    # less than the curve asks at 1.5 m since the flat of side runs aft to the deck (and it says so).
+    ("loftgen.geo", 1.5, True),
     # Its sections aft of the middle body hold less than the curve asks at 1.3 m (which it says),
     # but its lines keep within the deck: the stations by the stem once swelled past it above the
     # draught.
@@ -56,7 +59,7 @@ CASES = [
     ("loftgen.geo", 5.9, False),
     ("loftgen_fine.geo", 2.5, False),
     ("loftgen_fine.geo", 1.5, False),
-    ("loftgen_fine.geo", 1.3, False),
+    ("loftgen_fine.geo", 1.3, True),
     ("loftgen_fine.geo", 1.0, True),
     ("loftgen_fine.geo", 4.5, False),
     # Its flat of side rises to the deck forward of the middle body: at 2.0 m the waterplane runs
@@ -86,11 +89,9 @@ CASES = [
     ("yacht_loftgen.geo", 4.9, False),
 ]
 # The ships whose midship sections and flat of side pass through Y 5 (the closed ship's control
-# points stand there, its curves a little inside).
-FLAT_SIDED = ("loftgen.geo", "loftgen_fine.geo")
-# The ships whose flat of side runs forward of the middle body up to the deck at X 62, where the
-# deck still stands at Y 5: the side above the flat is flat there too.
-FLAT_FORWARD = {"loftgen.geo": 62.0, "loftgen_fine.geo": 62.0}
+# points stand there, its curves a little inside), with the ends of the flat of side: it runs from
+# the deck at X 28 to the deck at X 62, where the deck stands at Y 5, and the side above it is flat.
+FLAT_SIDE = {"loftgen.geo": (28.0, 62.0), "loftgen_fine.geo": (28.0, 62.0)}
 
 
 def polylines(path):
@@ -168,7 +169,7 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         ] + ["%s.Selected = TRUE" % c for c in bottom_curves] + [
             'Objects.ExportDxf("bottom.dxf", TRUE)',
         ] + (["Selected.Clear", "FlatOfSide.Selected = TRUE", 'Objects.ExportDxf("side.dxf", TRUE)']
-             if document in FLAT_FORWARD else []) + [
+             if document in FLAT_SIDE else []) + [
             "Print G.Hydrostatics.Volume",
         ]) + "\n")
     env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="")
@@ -212,14 +213,14 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
         failures.append("%s: the bottom's curves %s are %d polylines" % (where, bottom_curves, len(bottom_lines)))
         return
     bottom = Bottom(bottom_lines)
-    # The flat of side's height along the length forward of the middle body, off its polyline.
+    # The flat of side's height along the length, off its polyline.
     side = None
-    if document in FLAT_FORWARD:
+    if document in FLAT_SIDE:
         side_lines = polylines(os.path.join(folder, "side.dxf"))
         if len(side_lines) != 1:
             failures.append("%s: the flat of side is %d polylines" % (where, len(side_lines)))
             return
-        side = sorted((x, z) for x, _, z in side_lines[0] if x >= 50)
+        side = sorted((x, z) for x, _, z in side_lines[0])
     lines = polylines(os.path.join(folder, "hull.dxf"))
     if len(lines) < 20:
         failures.append("%s: only %d lofted lines exported" % (where, len(lines)))
@@ -238,8 +239,8 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             keel = bottom.at(x)
             if keel is not None and keel - z > worst_below:
                 worst_below, worst_below_at = keel - z, (x, y, z)
-            flat = document in FLAT_SIDED and 40 < x < 50 and 2 <= z < depth - 1e-6
-            if side and 50 <= x < FLAT_FORWARD[document] and z < depth - 1e-6:
+            flat = False
+            if side and FLAT_SIDE[document][0] < x < FLAT_SIDE[document][1] and z < depth - 1e-6:
                 i = min(max(bisect.bisect_left(side, (x, z)), 1), len(side) - 1)
                 (x0, z0), (x1, z1) = side[i - 1], side[i]
                 flat = z >= (z0 if x1 == x0 else z0 + (z1 - z0) * (x - x0) / (x1 - x0)) + 1e-3

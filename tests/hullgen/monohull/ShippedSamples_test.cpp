@@ -304,7 +304,8 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
       EXPECT_NEAR(Holds, ClosedSectionAreaBelow(*S, T), 1e-3 * Largest);
       EXPECT_NEAR(Asks, Sac.Area(X), 1e-3 * Largest);
       EXPECT_NEAR(Largest, Named, 1e-3 * Largest);
-      EXPECT_NEAR(Percent, 100 * (Holds - Asks) / Largest, 0.01);
+      // The warning prints the areas to a thousandth and the share to a hundredth of a percent.
+      EXPECT_NEAR(Percent, 100 * (Holds - Asks) / Largest, 0.005 + 100 * 1e-3 / Largest);
       EXPECT_GT(std::fabs(Percent), 1.0);
       EXPECT_LE(WorstArea / Largest, std::fabs(Percent) / 100 + 1e-3) << "at X " << WorstAreaX;
     }
@@ -360,8 +361,11 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // within 0.9 %. With its flat of bottom run on to the stem, the section drawn at X 60 turned
       // its bilge from the flat's edge straight up to the lowest waterline, and the hull beside it
       // fell 1.39 % of the largest section short of the curve (X 59.9), until it followed its
-      // stations above the flat's edge as it did above the keel.
-      {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
+      // stations above the flat's edge as it did above the keel. With the flat of side run aft to
+      // the deck, the sections just aft of the middle body, where the stern profile leaves the base
+      // line, hold less than the curve asks (1.08 % of the largest at X 37.3; the station at 36.95
+      // holds 13.05 of the 13.12 asked of it), and the generation says so.
+      {1.5, 0.0115, 1e-3, 1e-3, 1e-3, true},
       // Below 1.5 the sections generated at the stations by the stem were shaped to their area
       // below the waterline alone and swelled past the deck above it (0.07 m at X 72.1 at 1.0), and
       // the lines lofted through and between them followed: the waterlines and buttocks stood up to
@@ -370,9 +374,9 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // the top waterline still bowed out 0.0023 of the depth between the stations at X 72.1 and
       // 76.5, as holding it to the deck's slope at X 64.7 would have turned its span aft of there
       // out past the flat of side; now it keeps within it too. At both the sections beside the
-      // middle body hold less than the curve asks (2.05 % of the largest at 1.0 and 1.09 %
+      // middle body hold less than the curve asks (1.98 % of the largest at 1.0 and 1.31 %
       // at 1.3; 2.5 and 2.2 % while the flats ended free), and the generation says so.
-      {1.3, 0.0115, 1e-3, 1e-3, 1e-3},
+      {1.3, 0.014, 1e-3, 1e-3, 1e-3},
       {1.0, 0.021},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
@@ -435,19 +439,22 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
       }
 }
 
-// The small ship's and the fine small ship's flats run forward of the middle body to curves of the
-// network: the flat of bottom to the stem at X 70, where the keel still lies on the base line, and
-// the flat of side up to the deck at X 62, where the deck still stands at Y 5. Their forward ends
-// once lay free, at Y 1 (X 65) inside the bottom and at Z 3 (X 60) inside the side, where no curve
-// met them: the network kept only their runs between the midship sections, and the hull left them
-// forward of those, 0.22 m above the fine ship's flat of bottom at 2.5 (X 64.8), and 0.41 m off it
-// (X 62.8) and 0.55 m inside its flat of side (X 60) at 5.5; the small ship's stood 0.30 m off the
-// one and 0.48 m off the other at 4.5. Every point of both now lies on the hull within a
-// thousandth of the beam, and the bottom inboard of the one and the side above the other are flat.
-// At 2 the waterplane runs along the flat of side's straight run at Z 2, which it leaves where the
-// flat begins to rise just forward of the midship section; the generation failed there until that
-// end was taken as the middle body's.
-TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsForwardToTheStemAndTheDeck) {
+// The small ship's and the fine small ship's flats run from end to end between curves of the
+// network: the flat of bottom from the aft midship section's bottom (aft of which the stern
+// profile rises off the base line) to the stem at X 70, where the keel still lies on the base line,
+// and the flat of side from the deck at X 28 to the deck at X 62, where the deck stands at Y 5.
+// Their ends once lay free, at Y 1 (X 30 and 65) inside the bottom and at Z 3 (X 30 and 60) inside
+// the side, where no curve met them: the network kept only their runs between the midship
+// sections, and the hull left them beyond those. Forward, it stood 0.22 m above the fine ship's
+// flat of bottom at 2.5 (X 64.8), and 0.41 m off it (X 62.8) and 0.55 m inside its flat of side
+// (X 60) at 5.5; the small ship's stood 0.30 m off the one and 0.48 m off the other at 4.5. Aft, the
+// small ship's side lay 0.65 m inside its flat of side at 4.5 and 0.95 m at 5.5 (X 30), and the flat
+// of bottom drawn at Z 0 aft of the midship section lay under a keel already rising off it. Every
+// point of both now lies on the hull within a thousandth of the beam, and the bottom inboard of the
+// one and the side above the other are flat. At 2 the waterplane runs along the flat of side's
+// straight run at Z 2, which it leaves where the flat begins to rise just forward of the midship
+// section; the generation failed there until that end was taken as the middle body's.
+TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsFromEndToEnd) {
   for (const char* Document : {"loftgen.geo", "loftgen_fine.geo"}) {
     SCOPED_TRACE(Document);
     TConsoleLines Console;
@@ -463,14 +470,15 @@ TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsForwardToTheStemAndTheDeck) {
       }
     ASSERT_TRUE(Bottom && Side);
     const double HalfBeam = 5, Tolerance = 1e-3 * 2 * HalfBeam, Deck = G.Curves().Size().MaxZ;
-    // How far the points of a flat forward of the middle body (a quarter of a metre apart along the
-    // length) lie from the hull's section at their stations, and how far the section strays off the
-    // flat's plane on the flat's side of it.
-    const auto Measure = [&](const TPolyline& AFlat, double AEnd, bool ABottom, double& AOff, double& AFlatOff) {
+    // How far the points of a flat between its ends (a quarter of a metre apart along the length)
+    // lie from the hull's section at their stations, and how far the section strays off the flat's
+    // plane on the flat's side of it.
+    const auto Measure = [&](const TPolyline& AFlat, double AStart, double AEnd, bool ABottom, double& AOff,
+                             double& AFlatOff) {
       double Last = -std::numeric_limits<double>::max();
       for (int I = 0; I < AFlat.Count(); ++I) {
         const TRPoint& P = *AFlat.GetPoint(I);
-        if (P.X <= 50 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
+        if (P.X <= AStart + 1e-6 || P.X >= AEnd - 1e-6 || std::fabs(P.X - Last) < 0.25) continue;
         Last = P.X;
         std::vector<std::unique_ptr<TPolyline>> Cut;
         Cut.push_back(G.GenerateSection(P.X));
@@ -490,8 +498,8 @@ TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsForwardToTheStemAndTheDeck) {
       G.Update();
       ASSERT_EQ("", G.GenerationError());
       double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
-      Measure(*Bottom, 70, true, BottomOff, BottomFlat);
-      Measure(*Side, 62, false, SideOff, SideFlat);
+      Measure(*Bottom, 40, 70, true, BottomOff, BottomFlat);
+      Measure(*Side, 28, 62, false, SideOff, SideFlat);
       EXPECT_LE(BottomOff, Tolerance);
       EXPECT_LE(BottomFlat, Tolerance);
       EXPECT_LE(SideOff, Tolerance);

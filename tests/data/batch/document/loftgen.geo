@@ -163,9 +163,11 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
 NumConstraints=1
 TCNStraightConstraint
-  Vertex=1
-NumPoints=6
-30.000000 5.000000 3.000000
+  Vertex=3
+NumPoints=8
+28.000000 5.000000 6.000000 (Vertex 2 on Curve Deck)
+32.000000 5.000000 2.600000
+36.000000 5.000000 2.100000
 40.000000 5.000000 2.000000 (Vertex 3 on Curve MidshipAft)
 50.000000 5.000000 2.000000 (Vertex 3 on Curve MidshipForward)
 54.000000 5.000000 2.100000
@@ -179,9 +181,8 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
 NumConstraints=1
 TCNStraightConstraint
-  Vertex=1
-NumPoints=5
-30.000000 1.000000 0.000000
+  Vertex=0
+NumPoints=4
 40.000000 3.000000 0.000000 (Vertex 1 on Curve MidshipAft)
 50.000000 3.000000 0.000000 (Vertex 1 on Curve MidshipForward)
 62.000000 2.000000 0.000000

@@ -2,7 +2,7 @@
 // forward end of the flat of side, which rises forward of the middle body and leaves the design
 // waterplane at X 56.19) at its design draught of 2.5 m: its section area curve holds about
 // 1149.7 m3 with its centre about X 45.70, and the hull's own hydrostatics are taken at that
-// draught: 1148 m3 at X 45.72, within 0.5 % and 0.25 % of the length of the curve's. Volume in m3,
+// draught: 1149 m3 at X 45.71, within 0.5 % and 0.25 % of the length of the curve's. Volume in m3,
 // centre in cm, Cp in thousandths.
 G = CNLoftGeneration1
 Print G.DesignDraught
