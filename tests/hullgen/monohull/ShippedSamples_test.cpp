@@ -454,8 +454,21 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
 // one and the side above the other are flat. At 2 the waterplane runs along the flat of side's
 // straight run at Z 2, which it leaves where the flat begins to rise just forward of the midship
 // section; the generation failed there until that end was taken as the middle body's.
-TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsFromEndToEnd) {
-  for (const char* Document : {"loftgen.geo", "loftgen_fine.geo"}) {
+// The closed ship's flat of side runs in its own plane from the deck at X 30 to the deck at X 59
+// (see below): every point of it lies on the hull too. Its side above the flat is not a plane of
+// Y 5, and its flat of bottom ends free.
+TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
+  struct TFlats {
+    const char* Document;
+    double BottomFrom, BottomTo, SideFrom, SideTo;
+    bool Flat;
+    std::vector<double> Draughts;
+  };
+  const TFlats Ships[]{{"loftgen.geo", 40, 70, 28, 62, true, {1.0, 2.0, 2.5, 4.5, 5.5}},
+                       {"loftgen_fine.geo", 40, 70, 28, 62, true, {1.0, 2.0, 2.5, 4.5, 5.5}},
+                       {"loftgen_closed.geo", 0, 0, 30, 59.02, false, {1.0, 2.5, 4.5, 5.5}}};
+  for (const TFlats& Ship : Ships) {
+    const char* Document = Ship.Document;
     SCOPED_TRACE(Document);
     TConsoleLines Console;
     TGeometryInterface Doc;
@@ -492,18 +505,20 @@ TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsFromEndToEnd) {
         }
       }
     };
-    for (const double T : {1.0, 2.0, 2.5, 4.5, 5.5}) {
+    for (const double T : Ship.Draughts) {
       SCOPED_TRACE("T " + std::to_string(T));
       G.SetDesignDraught(T);
       G.Update();
       ASSERT_EQ("", G.GenerationError());
       double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
-      Measure(*Bottom, 40, 70, true, BottomOff, BottomFlat);
-      Measure(*Side, 28, 62, false, SideOff, SideFlat);
+      if (Ship.BottomTo > Ship.BottomFrom) Measure(*Bottom, Ship.BottomFrom, Ship.BottomTo, true, BottomOff, BottomFlat);
+      Measure(*Side, Ship.SideFrom, Ship.SideTo, false, SideOff, SideFlat);
       EXPECT_LE(BottomOff, Tolerance);
-      EXPECT_LE(BottomFlat, Tolerance);
       EXPECT_LE(SideOff, Tolerance);
-      EXPECT_LE(SideFlat, Tolerance);
+      if (Ship.Flat) {
+        EXPECT_LE(BottomFlat, Tolerance);
+        EXPECT_LE(SideFlat, Tolerance);
+      }
     }
   }
 }
@@ -515,8 +530,11 @@ TEST(ShippedSamples, TheSmallShipsHoldTheirFlatsFromEndToEnd) {
 // 0.33 (X 30) and 0.28 (X 65). The lines lofted towards those ends left the outline (0.044 of the
 // depth at 2.5, 0.084 at 1.5), and the middle body between the flats' beads, which bulged between
 // the two midship sections, held 1.8 % more than they do. The deck now reaches Y 5 from X 23 to 65,
-// the flats' free ends lie inside it and above the keel, and each flat runs straight between its
-// beads. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
+// and each flat runs straight between its beads. The flat of side runs on in its own plane up to
+// the deck at X 30 and 59 (while its ends lay free at Z 3 the network kept only its run between
+// the midship sections, and the hull stood up to 0.64 m inside it at 5.5). The flat of bottom's
+// plane rises inboard from its beads and meets the keel only where the stern and the stem have
+// risen 0.54 m, so its ends stay free, inside the bottom and above the keel. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
 // the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
 // sections within 1 % of the largest. At 2.5 and 3.0 its station at X 36.5, beside the middle body,
 // was held to 0.9 of its frame where the curve asks a little more, and the sections by the stern
@@ -536,15 +554,18 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // less than the curve asks (and the generation says so), but the hull keeps within its
       // outline and above its keel.
       {1.8, 0.05},
-      // At 1.0 it follows its curve, and its lines, 0.0046 of the depth outside the outline by the
-      // stem before they were held within it above the draught and 0.0018 before the holds between
-      // the stations were shortened where they turned a line back (see the small ship), keep within
-      // the thousandth.
-      {1.0},
+      // At 1.0 its lines, 0.0046 of the depth outside the outline by the stem before they were held
+      // within it above the draught and 0.0018 before the holds between the stations were shortened
+      // where they turned a line back (see the small ship), keep within the thousandth. With the flat
+      // of side run up to the deck its sections by the stern hold a little less than the curve asks
+      // (1.06 % of the largest at X 19.8 by the generation's own finer cuts), and it says so.
+      {1.0, 0.011},
       {4.5},
       // A centimetre below its deck: at 5.999 its lines stood 0.011 of the depth outside the deck by
-      // the flat of side's end, and the generator now lofts no hull so close to the deck.
-      {5.99},
+      // the flat of side's end, and the generator now lofts no hull so close to the deck. Since the
+      // flat of side rises to the deck at X 59, the sections by the stem hold less than the curve asks
+      // (1.4 % of the largest at X 77.4), and it says so.
+      {5.99, 0.015},
   });
 }
 

@@ -141,12 +141,12 @@ CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
 NumConstraints=0
 NumPoints=6
-30.000000 4.990000 3.000000
+30.000000 4.998778 6.000000 (Bead at Address 0:1.500415 on Curve Deck)
 35.000000 4.835580 2.024572
 40.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve MidshipAft)
 50.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve MidshipForward)
 55.000000 4.835580 2.024572
-60.000000 4.990000 3.000000
+59.019999 4.998778 6.000000 (Bead at Address 0:3.583436 on Curve Deck)
 
 [TCNCurve]
 Name=FlatOfBottom
