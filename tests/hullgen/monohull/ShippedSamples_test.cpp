@@ -532,7 +532,7 @@ TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
 // the two midship sections, held 1.8 % more than they do. The deck now reaches Y 5 from X 23 to 65,
 // and each flat runs straight between its beads. The flat of side runs on in its own plane up to
 // the deck at X 30 and 59 (while its ends lay free at Z 3 the network kept only its run between
-// the midship sections, and the hull stood up to 0.64 m inside it at 5.5). The flat of bottom's
+// the midship sections, and the hull stood up to 0.52 m off it at 5.5). The flat of bottom's
 // plane rises inboard from its beads and meets the keel only where the stern and the stem have
 // risen 0.54 m, so its ends stay free, inside the bottom and above the keel. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
 // the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
