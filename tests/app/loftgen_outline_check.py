@@ -17,7 +17,7 @@ files are read with ezdxf, and here:
   Y 5 over that length), every point of the lines above the flat holds Y 5 within a thousandth of
   the beam;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 1.8, 1.5 and 1.0 m, the small ship at 1.5, 1.3 and 1.0 m and the fine one
+  (the closed ship at 1.9, 1.5 and 1.0 m, the small ship at 1.5, 1.3 and 1.0 m and the fine one
   at 1.3 and 1.0 m, their stern and stem rising through the waterplane) the run must say so in a
   "Warning:" line naming the section and fail with exit code 1, and its lines must still keep
   inside the deck and above the keel.
@@ -69,14 +69,15 @@ CASES = [
     ("loftgen_fine.geo", 5.5, False),
     ("loftgen_closed.geo", 2.5, False),
     ("loftgen_closed.geo", 1.5, True),
-    # At 1.8 m its sections where the flat of bottom begins hold less than the curve asks (which it
-    # says); its buttocks by the stern lay 0.015 m below the stern's profile, which bulges above
-    # their chords between two stations.
-    ("loftgen_closed.geo", 1.8, True),
+    # At 1.9 m its sections where the flat of bottom begins hold less than the curve asks (which it
+    # says); at 1.8 m its buttocks by the stern lay 0.015 m below the stern's profile, which bulges
+    # above their chords between two stations (at 1.8 m it no longer generates since its flat of
+    # side runs up to the deck: no hull holds the curve's centre, and it says so).
+    ("loftgen_closed.geo", 1.9, True),
     ("loftgen_closed.geo", 4.5, False),
     # At 1.0 m its top waterline bowed 0.008 m out past the deck at X 69.7; since its flat of side
-    # runs up to the deck, its sections by the stern hold a little less than the curve asks (which
-    # it says).
+    # runs up to the deck, its sections where the flat of bottom begins hold a little more than the
+    # curve asks (which it says).
     ("loftgen_closed.geo", 1.0, True),
     # Its sides stand upright at the midship section up to the deck, which narrows forward of it:
     # at 7.95 m its design waterline, leaving the midship section along the length, stood 0.068 m

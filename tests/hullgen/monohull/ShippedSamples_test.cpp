@@ -454,7 +454,7 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
 // one and the side above the other are flat. At 2 the waterplane runs along the flat of side's
 // straight run at Z 2, which it leaves where the flat begins to rise just forward of the midship
 // section; the generation failed there until that end was taken as the middle body's.
-// The closed ship's flat of side runs in its own plane from the deck at X 30 to the deck at X 59
+// The closed ship's flat of side runs in its own plane from the deck at X 28 to the deck at X 61
 // (see below): every point of it lies on the hull too. Its side above the flat is not a plane of
 // Y 5, and its flat of bottom ends free.
 TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
@@ -466,7 +466,7 @@ TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
   };
   const TFlats Ships[]{{"loftgen.geo", 40, 70, 28, 62, true, {1.0, 2.0, 2.5, 4.5, 5.5}},
                        {"loftgen_fine.geo", 40, 70, 28, 62, true, {1.0, 2.0, 2.5, 4.5, 5.5}},
-                       {"loftgen_closed.geo", 0, 0, 30, 59.02, false, {1.0, 2.5, 4.5, 5.5}}};
+                       {"loftgen_closed.geo", 0, 0, 28, 60.89, false, {1.0, 2.5, 4.5, 5.5}}};
   for (const TFlats& Ship : Ships) {
     const char* Document = Ship.Document;
     SCOPED_TRACE(Document);
@@ -531,7 +531,7 @@ TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
 // depth at 2.5, 0.084 at 1.5), and the middle body between the flats' beads, which bulged between
 // the two midship sections, held 1.8 % more than they do. The deck now reaches Y 5 from X 23 to 65,
 // and each flat runs straight between its beads. The flat of side runs on in its own plane up to
-// the deck at X 30 and 59 (while its ends lay free at Z 3 the network kept only its run between
+// the deck at X 28 and 61 (while its ends lay free at Z 3 the network kept only its run between
 // the midship sections, and the hull stood up to 0.52 m off it at 5.5). The flat of bottom's
 // plane rises inboard from its beads and meets the keel only where the stern and the stem have
 // risen 0.54 m, so its ends stay free, inside the bottom and above the keel. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
@@ -550,20 +550,22 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       {2.5},
       {3.0},
       {1.5, 0.012},
-      // At 1.8 its sections where the flat of bottom begins (X 30.7) hold 4.8 % of the largest
+      // At 1.9 its sections where the flat of bottom begins (X 30.5) hold 4.4 % of the largest
       // less than the curve asks (and the generation says so), but the hull keeps within its
-      // outline and above its keel.
-      {1.8, 0.05},
+      // outline and above its keel. (At 1.8, since the flat of side runs up to the deck, no hull
+      // holds the curve's centre, and the generation fails saying so; so it did at 2.0 before.)
+      {1.9, 0.05},
       // At 1.0 its lines, 0.0046 of the depth outside the outline by the stem before they were held
       // within it above the draught and 0.0018 before the holds between the stations were shortened
       // where they turned a line back (see the small ship), keep within the thousandth. With the flat
-      // of side run up to the deck its sections by the stern hold a little less than the curve asks
-      // (1.06 % of the largest at X 19.8 by the generation's own finer cuts), and it says so.
+      // of side run up to the deck its sections where the flat of bottom begins hold a little more
+      // than the curve asks (1.05 % of the largest at X 30.0 by the generation's own finer cuts),
+      // and it says so.
       {1.0, 0.011},
       {4.5},
       // A centimetre below its deck: at 5.999 its lines stood 0.011 of the depth outside the deck by
       // the flat of side's end, and the generator now lofts no hull so close to the deck. Since the
-      // flat of side rises to the deck at X 59, the sections by the stem hold less than the curve asks
+      // flat of side rises to the deck at X 61, the sections by the stem hold less than the curve asks
       // (1.4 % of the largest at X 77.4), and it says so.
       {5.99, 0.015},
   });

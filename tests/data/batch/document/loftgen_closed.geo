@@ -140,13 +140,15 @@ Version=2
 CurveOptions=[coFitChordLength]
 TangentRibbon=TangentialToCurve
 NumConstraints=0
-NumPoints=6
-30.000000 4.998778 6.000000 (Bead at Address 0:1.500415 on Curve Deck)
+NumPoints=8
+28.000001 4.997756 6.000000 (Bead at Address 0:1.340056 on Curve Deck)
+31.000000 4.875372 3.000000
 35.000000 4.835580 2.024572
 40.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve MidshipAft)
 50.000000 4.835580 2.024572 (Bead at Address 0:1.497165 on Curve MidshipForward)
 55.000000 4.835580 2.024572
-59.019999 4.998778 6.000000 (Bead at Address 0:3.583436 on Curve Deck)
+58.000000 4.875372 3.000000
+60.885698 4.997757 6.000000 (Bead at Address 0:3.730440 on Curve Deck)
 
 [TCNCurve]
 Name=FlatOfBottom
