@@ -67,6 +67,9 @@ CASES = [
     # the generation failed.
     ("loftgen_fine.geo", 2.0, False),
     ("loftgen_fine.geo", 5.5, False),
+    # At 5.7 m a buttock by the stem ran 0.12 m under the stem's profile: a waterline that runs into
+    # the stem between two stations swelled past the one above it.
+    ("loftgen_fine.geo", 5.7, False),
     ("loftgen_closed.geo", 2.5, False),
     ("loftgen_closed.geo", 1.5, True),
     # At 1.9 m its sections where the flat of bottom begins hold less than the curve asks (which it

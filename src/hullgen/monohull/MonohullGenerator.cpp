@@ -461,9 +461,31 @@ std::vector<std::vector<TMVector>> MhgWaterlineOrderPoints(const std::vector<dou
     const auto PlaceX = [&](int S) { return XA + (XB - XA) * S / Samples; };
     // Each line's half-breadth at the two stations (places 0 and Samples) and the places between.
     std::vector<std::array<std::optional<double>, Samples + 1>> At(N);
-    for (size_t L = 0; L < N; ++L)
-      if (ALines[L])
-        for (int S = 0; S <= Samples; ++S) At[L][S] = MhgHalfBreadthAt(*ALines[L], PlaceX(S));
+    // A line that closes on the centreline between the stations (a waterline running into a rising
+    // stem) has no breadth beyond its end: there it counts as 0 for the order, and is given no
+    // points. The fine small ship's waterline at 1.5 m, ending on the stem short of the station at
+    // X 81.75, swelled to 0.61 m at X 79.5 where the one above stood 0.28 m wide; the sections lofted
+    // across the two turned a lobe out and back in, and a buttock through them ran 0.12 m under the
+    // stem's profile.
+    std::vector<std::array<bool, Samples + 1>> Beyond(N);
+    for (size_t L = 0; L < N; ++L) {
+      Beyond[L].fill(false);
+      if (!ALines[L]) continue;
+      for (int S = 0; S <= Samples; ++S) At[L][S] = MhgHalfBreadthAt(*ALines[L], PlaceX(S));
+      const TPolyline& Line = *ALines[L];
+      if (Line.Count() < 2) continue;
+      for (const TRPoint* End : {Line.GetPoint(0), Line.GetPoint(Line.Count() - 1)}) {
+        if (!(End->X > XA && End->X < XB) || std::fabs(End->Y) > ATolerance) continue;
+        // The side of the end the line lies on: the end's neighbour along the line.
+        const TRPoint* Next = End == Line.GetPoint(0) ? Line.GetPoint(1) : Line.GetPoint(Line.Count() - 2);
+        const bool Ahead = Next->X < End->X;
+        for (int S = 0; S <= Samples; ++S)
+          if (!At[L][S] && (Ahead ? PlaceX(S) > End->X : PlaceX(S) < End->X)) {
+            At[L][S] = 0.0;
+            Beyond[L][S] = true;
+          }
+      }
+    }
     // The order of each line and the one above at both stations: +1 the upper wider, -1 narrower.
     std::vector<int> Sense(N, 0);
     for (size_t K = 0; K + 1 < N; ++K) {
@@ -486,7 +508,14 @@ std::vector<std::vector<TMVector>> MhgWaterlineOrderPoints(const std::vector<dou
         for (size_t L = K; L <= End && At[L][S]; ++L) Values.push_back(Sign * *At[L][S]);
         if (Values.size() != End - K + 1) continue;
         const std::vector<double> Held = MhgNonDecreasing(Values);
+        // A line past its end cannot be moved: where keeping the order would, the run is left as
+        // it is at this place.
+        bool Fixed = true;
+        for (size_t L = K; L <= End; ++L)
+          if (Beyond[L][S] && std::fabs(Held[L - K] - Values[L - K]) > 1e-9) Fixed = false;
+        if (!Fixed) continue;
         for (size_t L = K; L <= End; ++L) {
+          if (Beyond[L][S]) continue;
           if (std::fabs(Held[L - K] - Values[L - K]) > 1e-9) Broken[L] = true;
           Gap[L].push_back({PlaceX(S), Sign * Held[L - K], ALevels[L]});
         }

@@ -407,6 +407,12 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // than the curve asks.
       {1.0, 0.0225},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
+      // At 5.7 its waterline at 1.5 m, which runs into the rising stem short of the station at
+      // X 81.75, swelled past the one above it between the stations: the section lofted at X 80
+      // turned a lobe out and back in across the two, and the buttock at 0.5 m through it ran under
+      // the stem's profile (0.030 of the depth at X 83.5, the calculation sections 0.031). Held in
+      // order with the lines above it up to its end, the lines keep above the keel.
+      {5.7, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
 
