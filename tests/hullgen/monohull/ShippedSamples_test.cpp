@@ -517,7 +517,8 @@ TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
       G.Update();
       ASSERT_EQ("", G.GenerationError());
       double BottomOff = 0, BottomFlat = 0, SideOff = 0, SideFlat = 0;
-      if (Ship.BottomTo > Ship.BottomFrom) Measure(*Bottom, Ship.BottomFrom, Ship.BottomTo, true, BottomOff, BottomFlat);
+      if (Ship.BottomTo > Ship.BottomFrom)
+        Measure(*Bottom, Ship.BottomFrom, Ship.BottomTo, true, BottomOff, BottomFlat);
       Measure(*Side, Ship.SideFrom, Ship.SideTo, false, SideOff, SideFlat);
       EXPECT_LE(BottomOff, Tolerance);
       EXPECT_LE(SideOff, Tolerance);
@@ -529,28 +530,29 @@ TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
   }
 }
 
-// The closed ship ties its flats and sections by beads on curves drawn by their control points.
-// Its flats' free ends once kept the places they had in the small ship, whose curves pass through
-// their points: the flat of side ended at Y 5 where the deck drawn by its control points was 4.79
-// (X 30) and 4.44 (X 60) wide, and the flat of bottom at Z 0 where the stern and stem stand at
-// 0.33 (X 30) and 0.28 (X 65). The lines lofted towards those ends left the outline (0.044 of the
-// depth at 2.5, 0.084 at 1.5), and the middle body between the flats' beads, which bulged between
-// the two midship sections, held 1.8 % more than they do. The deck now reaches Y 5 from X 23 to 65,
-// and each flat runs straight between its beads. The flat of side runs on in its own plane up to
-// the deck at X 28 and 61 (while its ends lay free at Z 3 the network kept only its run between
-// the midship sections, and the hull stood up to 0.52 m off it at 5.5). The flat of bottom's
-// plane rises inboard from its beads and meets the keel only where the stern and the stem have
-// risen 0.54 m, so its ends stay free, inside the bottom and above the keel. Its buttocks hung up to 0.3 m below the rising stem (X 77) until the lines were held above
-// the keel line. At 4.5 a curve that meets the base line tangentially by the stem brings its
-// sections within 1 % of the largest. At 2.5 and 3.0 its station at X 36.5, beside the middle body,
-// was held to 0.9 of its frame where the curve asks a little more, and the sections by the stern
-// (X 18.9) and between that station and the middle body fell short of the curve (1.6 and 1.5 % of
-// the largest); asked what the curve asks there, the hull follows its curve. At 1.5 the sections by
-// the stern, which rises through the draught, still hold less than the curve asks (1.2 % of the
-// largest at X 16.1 with stations added 1 m apart there). At 1.5 and 1.8 its buttocks lay below
-// the stern's profile (0.0014 of the depth at X 18.4 at 1.5; at 1.8 0.0025 at X 27.4, where the
-// calculation sections stood 0.0039 below it), running on their chords between stations where they
-// stand on a profile that bulges above them; they now follow its slope there.
+// The closed ship ties its flats and sections by beads on curves drawn by their control points. Its
+// flats' free ends once kept the places they had in the small ship, whose curves pass through their
+// points: the flat of side ended at Y 5 where the deck drawn by its control points was 4.79 (X 30)
+// and 4.44 (X 60) wide, and the flat of bottom at Z 0 where the stern and stem stand at 0.33 (X 30)
+// and 0.28 (X 65). The lines lofted towards those ends left the outline (0.044 of the depth at 2.5,
+// 0.084 at 1.5), and the middle body between the flats' beads, which bulged between the two midship
+// sections, held 1.8 % more than they do. The deck now reaches Y 5 from X 23 to 65, and each flat
+// runs straight between its beads. The flat of side runs on in its own plane up to the deck at X 28
+// and 61 (while its ends lay free at Z 3 the network kept only its run between the midship
+// sections, and the hull stood up to 0.52 m off it at 5.5). The flat of bottom's plane rises
+// inboard from its beads and meets the keel only where the stern and the stem have risen 0.54 m, so
+// its ends stay free, inside the bottom and above the keel. Its buttocks hung up to 0.3 m below the
+// rising stem (X 77) until the lines were held above the keel line. At 4.5 a curve that meets the
+// base line tangentially by the stem brings its sections within 1 % of the largest. At 2.5 and 3.0
+// its station at X 36.5, beside the middle body, was held to 0.9 of its frame where the curve asks
+// a little more, and the sections by the stern (X 18.9) and between that station and the middle
+// body fell short of the curve (1.6 and 1.5 % of the largest); asked what the curve asks there, the
+// hull follows its curve. At 1.5 the sections by the stern, which rises through the draught, still
+// hold less than the curve asks (1.2 % of the largest at X 16.1 with stations added 1 m apart
+// there). At 1.5 and 1.8 its buttocks lay below the stern's profile (0.0014 of the depth at X 18.4
+// at 1.5; at 1.8 0.0025 at X 27.4, where the calculation sections stood 0.0039 below it), running
+// on their chords between stations where they stand on a profile that bulges above them; they now
+// follow its slope there.
 TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5},
