@@ -469,18 +469,17 @@ std::vector<std::vector<TMVector>> MhgWaterlineOrderPoints(const std::vector<dou
     // stem's profile.
     std::vector<std::array<bool, Samples + 1>> Beyond(N);
     for (size_t L = 0; L < N; ++L) {
-      Beyond[L].fill(false);
       if (!ALines[L]) continue;
       for (int S = 0; S <= Samples; ++S) At[L][S] = MhgHalfBreadthAt(*ALines[L], PlaceX(S));
       const TPolyline& Line = *ALines[L];
       if (Line.Count() < 2) continue;
       for (const TRPoint* End : {Line.GetPoint(0), Line.GetPoint(Line.Count() - 1)}) {
         if (!(End->X > XA && End->X < XB) || std::fabs(End->Y) > ATolerance) continue;
-        // The side of the end the line lies on: the end's neighbour along the line.
+        // The line lies on the side of its end where the end's neighbour along it lies.
         const TRPoint* Next = End == Line.GetPoint(0) ? Line.GetPoint(1) : Line.GetPoint(Line.Count() - 2);
-        const bool Ahead = Next->X < End->X;
+        const bool LineAft = Next->X < End->X;
         for (int S = 0; S <= Samples; ++S)
-          if (!At[L][S] && (Ahead ? PlaceX(S) > End->X : PlaceX(S) < End->X)) {
+          if (!At[L][S] && (LineAft ? PlaceX(S) > End->X : PlaceX(S) < End->X)) {
             At[L][S] = 0.0;
             Beyond[L][S] = true;
           }
