@@ -45,22 +45,22 @@ BOTTOM = ("Keel", "Stem", "Stern", "FlatOfBottom")
 # document, draught, whether the generation must warn that its sections depart from the curve
 CASES = [
     ("loftgen.geo", 2.5, False),
-    # Just aft of the middle body, where the stern profile leaves the base line, its sections hold
-    # less than the curve asks at 1.5 m since the flat of side runs aft to the deck (and it says so).
-    ("loftgen.geo", 1.5, True),
-    # Its sections aft of the middle body hold less than the curve asks at 1.3 m (which it says),
-    # but its lines keep within the deck: the stations by the stem once swelled past it above the
-    # draught.
-    ("loftgen.geo", 1.3, True),
+    # Just aft of the middle body, where the stern profile leaves the base line, its sections held
+    # less than the curve asks from 1.0 to 1.7 m (and it said so) while the station there sagged
+    # below its raised foot and was held there afterwards.
+    ("loftgen.geo", 1.5, False),
+    # Its lines keep within the deck at 1.3 m: the stations by the stem once swelled past it above
+    # the draught.
+    ("loftgen.geo", 1.3, False),
     # At 1.0 m its top waterline bowed 0.013 m out past the narrowing deck by the stem, between
     # stations at X 72.1 and 76.5.
-    ("loftgen.geo", 1.0, True),
+    ("loftgen.geo", 1.0, False),
     ("loftgen.geo", 4.5, False),
     ("loftgen.geo", 5.9, False),
     ("loftgen_fine.geo", 2.5, False),
     ("loftgen_fine.geo", 1.5, False),
-    ("loftgen_fine.geo", 1.3, True),
-    ("loftgen_fine.geo", 1.0, True),
+    ("loftgen_fine.geo", 1.3, False),
+    ("loftgen_fine.geo", 1.0, False),
     ("loftgen_fine.geo", 4.5, False),
     # Its flat of side rises to the deck forward of the middle body: at 2.0 m the waterplane runs
     # along the flat's straight run at Z 2 and leaves it just forward of the midship section, where
@@ -74,8 +74,7 @@ CASES = [
     ("loftgen_closed.geo", 1.5, True),
     # At 1.9 m its sections where the flat of bottom begins hold less than the curve asks (which it
     # says); at 1.8 m its buttocks by the stern lay 0.015 m below the stern's profile, which bulges
-    # above their chords between two stations (at 1.8 m it no longer generates since its flat of
-    # side runs up to the deck: no hull holds the curve's centre, and it says so).
+    # above their chords between two stations.
     ("loftgen_closed.geo", 1.9, True),
     ("loftgen_closed.geo", 4.5, False),
     # At 1.0 m its top waterline bowed 0.008 m out past the deck at X 69.7; since its flat of side
@@ -89,6 +88,9 @@ CASES = [
     # At 7.98 m a generation station fell 0.018 m aft of the section lofted at X 95, which took that
     # station's section as its own: its foot stood 0.009 m below the rising stem.
     ("yacht_loftgen.geo", 7.98, False),
+    # At 3.9 m its waterline at Z 3 grazed the flat bottom of the station at X 14.53 and swung
+    # 0.013 m under the stern's profile, while that station's bilge sagged below its raised foot.
+    ("yacht_loftgen.geo", 3.9, False),
     # At 4.9 m its hull departed most between the curve's aft end and its first station, where no
     # station was added, and the run warned that a section held 2.9 % of the largest less than the
     # curve asks (exit 1).

@@ -217,6 +217,7 @@ void TCurveGenerator::Clear() {
   N2.reset();
   NArea.reset();
   FThroughPoints.Clear();
+  FHeldHeights.clear();
 }
 
 bool TCurveGenerator::Generate(bool ASingleStep) {
@@ -279,6 +280,7 @@ void TCurveGenerator::Initialise() {
     P->FIndexThroughPointU = ++FParamCount;
     P->FIndexThroughPointV = ++FParamCount;
   }
+  for (THeldHeight& H : FHeldHeights) H.Multiplier = H.Index > 0 && H.Index < n - 1 ? ++FParamCount : -1;
   Xn = std::make_unique<TZtMatrix>(FParamCount, 1);
   FCurve->CalcKnot();
 
@@ -456,6 +458,15 @@ void TCurveGenerator::Assemble() {
     AddTangent(FIndexStartTangentU, FIndexStartTangentV, FIndexStartTangentMagnitude, 2, FStart, FStartTangent);
   if (FIndexEndTangentU > 0)
     AddTangent(FIndexEndTangentU, FIndexEndTangentV, FIndexEndTangentMagnitude, n - 1, FEnd, FEndTangent);
+
+  // Held heights: the control point's V is fixed.
+  for (const THeldHeight& H : FHeldHeights) {
+    if (H.Multiplier <= 0) continue;
+    const int Q = n + H.Index + 1;
+    AddF(Q, Var(H.Multiplier));
+    SetF(H.Multiplier, Var(Q) - H.V);
+    SetPair(Q, H.Multiplier, 1);
+  }
 
   // 5. The waterline point and the through points' nearest points on the current iterate.
   FNearestT = 0;

@@ -135,6 +135,11 @@ public:
   void SetAreaEvaluation(TCurveGeneratorAreaEvaluation Value) { FAreaEvaluation = Value; }
   int MaxIterations() const { return FMaxIterations; }
   void SetMaxIterations(int Value) { FMaxIterations = Value; }
+  // Holds the height (the plane's V) of the inner control point AIndex (from 0) at AV, as a
+  // bound the caller found the curve passing: the curve stays in the hull of its control points,
+  // so held there it keeps to that side. The end points and an index outside the polygon are not
+  // held. Cleared with the generator.
+  void HoldControlPointHeight(int AIndex, double AV) { FHeldHeights.push_back({AIndex, AV, -1}); }
   TCurveGeneratorThroughPoints& ThroughPoints() { return FThroughPoints; }
   const TCurveGeneratorThroughPoints& ThroughPoints() const { return FThroughPoints; }
   TBSpline* Curve() const { return FCurve.get(); }
@@ -203,6 +208,12 @@ private:
   int FIndexStartTangentMagnitude = -1, FIndexEndTangentMagnitude = -1;
   int FIndexThroughPointU = -1, FIndexThroughPointV = -1;
   TCurveGeneratorThroughPoints FThroughPoints;
+  struct THeldHeight {
+    int Index;
+    double V;
+    int Multiplier; // its place in the solution vector, -1 when not held
+  };
+  std::vector<THeldHeight> FHeldHeights;
 };
 
 } // namespace hulvane

@@ -1142,21 +1142,34 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
   const double FirstMiss = FHullMiss;
   THullOutside First = HullOutsideForm();
   First.Crossing = LinesCrossing();
+  // Both ways are tried and the closer one is kept: the closed small ship at 1.5 m kept the first
+  // (2.26 times the tolerance) where the second follows its curve within 1.55.
+  std::optional<bool> Best;
+  double BestMiss = FirstMiss;
+  bool LastHold = false;
   for (const bool Hold : {true, false}) {
     if (Hold && !AHoldSplit) continue;
     FHeldAft = Aft;
     FHeldFwd = Fwd;
-    FHoldRunVolume = Hold;
-    bool Kept = false;
+    FHoldRunVolume = LastHold = Hold;
     try {
       FGenerationWarning.clear();
       GenerateOnce();
       THullOutside Second = HullOutsideForm();
       Second.Crossing = LinesCrossing();
-      Kept = FHullMiss > 0 && FHullMiss < FirstMiss && Second.NoWorseThan(First);
+      if (FHullMiss > 0 && FHullMiss < BestMiss && Second.NoWorseThan(First)) {
+        Best = Hold;
+        BestMiss = FHullMiss;
+      }
     } catch (const std::exception&) {
     }
-    if (Kept) return;
+  }
+  if (Best) {
+    if (*Best == LastHold) return;
+    FHoldRunVolume = *Best;
+    FGenerationWarning.clear();
+    GenerateOnce();
+    return;
   }
   // The tangential curve's hull is made again.
   FHeldAft = FHeldFwd = None;
@@ -1297,7 +1310,8 @@ void TCNMonohullGenerator::GenerateTangents(TCNNodes& AWorking) {
 std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X, TCNIntersectionPoints& APoints,
                                                                        int ATangentOption, int AGenerateOption,
                                                                        double ARequiredArea, bool AHasRequiredArea,
-                                                                       const TMaxMin* AFormBox) {
+                                                                       const TMaxMin* AFormBox,
+                                                                       std::optional<double> AFloor) {
   const TMPlane Plane = LoftPlaneToPlane({lpX, X});
   APoints.Intersect(*FManifold, Plane, FTopology, nullptr, esAny, 0);
   if (APoints.Count() > 1) {
@@ -1314,6 +1328,7 @@ std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X,
   TMaxMin Outline;
   if (MhgSectionOutline(APoints, Bounds, X, Outline)) Section->SetOutlineBreadth(Outline.MaxY);
   if (AHasRequiredArea) Section->SetRequiredSectionArea(ARequiredArea);
+  if (AFloor) Section->SetFloor(*AFloor);
   if (APoints.Count() > 0) Section->Generate();
   return Section;
 }
@@ -1592,7 +1607,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     double BestMiss = std::numeric_limits<double>::max();
     for (int Pass = 0; Pass < 5; ++Pass) {
       APoints = std::make_unique<TCNIntersectionPoints>();
-      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true, &FormBox);
+      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true, &FormBox, Floor);
       KeepAbove(*Section, FormBox.MinZ);
       bool Clamped = false;
       if (Section->Count() > 0 && Lowest(*Section) < Floor) {

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -396,12 +397,17 @@ private:
   struct THullOutside {
     double Outside = 0, Below = 0, Lines = 0, Crossing = 0;
     // A hull made again is kept only when it stands no further out than the one before in any of
-    // these (to a ten-thousandth); its lines may cross each other away from where they should by up
-    // to half the thousandth of the length a lines plan allows, however closely the hull before
-    // kept them.
+    // these (to a ten-thousandth), or keeps within the thousandth of the depth a hull may stand
+    // outside its form by (with a twentieth of it to spare for the stations between the ones
+    // measured); its lines may cross each other away from where they should by up to half the
+    // thousandth of the length a lines plan allows, however closely the hull before kept them. The
+    // fine small ship at 2 m, its sections by the stern 0.0007 of the depth below the keel, kept a
+    // hull 3.6 % of its largest section short of its curve there over one that keeps within 1 % and
+    // 0.0009 of the depth.
     bool NoWorseThan(const THullOutside& A) const {
-      return Outside <= A.Outside + 1e-4 && Below <= A.Below + 1e-4 && Lines <= A.Lines + 1e-4 &&
-             Crossing <= std::max(A.Crossing + 1e-4, 5e-4);
+      constexpr double Inside = 0.95e-3;
+      return Outside <= std::max(A.Outside + 1e-4, Inside) && Below <= std::max(A.Below + 1e-4, Inside) &&
+             Lines <= std::max(A.Lines + 1e-4, Inside) && Crossing <= std::max(A.Crossing + 1e-4, 5e-4);
     }
   };
   THullOutside HullOutsideForm(bool AWhole = false);
@@ -419,7 +425,8 @@ private:
   // here when not given).
   std::unique_ptr<TCNSectionGenerator> MakeSection(double X, TCNIntersectionPoints& APoints, int ATangentOption,
                                                    int AGenerateOption, double ARequiredArea, bool AHasRequiredArea,
-                                                   const TMaxMin* AFormBox = nullptr);
+                                                   const TMaxMin* AFormBox = nullptr,
+                                                   std::optional<double> AFloor = std::nullopt);
   void EnsureUpdated();
   double SummaryDivisor(double ALength, const char* AProperty) const;
 

@@ -834,6 +834,41 @@ void TCNSectionGeneratorSegment::GenerateConstrained() {
   };
   const TCNIntersectionPoint& P0 = *First();
   const TCNIntersectionPoint& PN = *Last();
+  // The fairest run from the section's foot to a full area spreads it both ways, and sags below
+  // the foot between the keel and the bilge; held at the foot afterwards, it loses what it gained.
+  // The small ship's station at X 36.95 at 1.5 m, its foot on the stern profile 0.04 m above the
+  // base line, sagged 0.1 m below it, was asked five times for more and reached 13.05 of the
+  // 13.12 asked. A run from the foot is made again with the control points that passed below the
+  // foot held at its height (until none does), and takes its area in the bilge: the station
+  // holds its area at the first request.
+  const auto AboveFloor = [&](const std::function<void(TCurveGenerator&)>& ASetUp) {
+    auto Generator = std::make_unique<TCurveGenerator>(opYZ);
+    ASetUp(*Generator);
+    Generator->Generate(false);
+    const std::optional<double>& Floor = G->Floor();
+    if (!Floor || std::fabs(P0.Z() - *Floor) > SgCentrelineTolerance) return Generator;
+    std::vector<int> Held;
+    for (int Round = 0; Round < Generator->ControlPointCount(); ++Round) {
+      const TBSpline* Curve = Generator->Curve();
+      if (Curve == nullptr || Generator->IterationFailed()) break;
+      bool Added = false;
+      for (int J = 1; J + 1 < Curve->Count(); ++J)
+        if (Curve->GetPoint(J)->Z < *Floor - SgCentrelineTolerance &&
+            std::find(Held.begin(), Held.end(), J) == Held.end()) {
+          Held.push_back(J);
+          Added = true;
+        }
+      if (!Added) break;
+      auto Again = std::make_unique<TCurveGenerator>(opYZ);
+      ASetUp(*Again);
+      for (const int J : Held) Again->HoldControlPointHeight(J, *Floor);
+      Again->Generate(false);
+      // A run that cannot be held so stays as it was: the caller keeps it above its foot.
+      if (Again->IterationFailed() || Again->Curve() == nullptr) break;
+      Generator = std::move(Again);
+    }
+    return Generator;
+  };
   switch (Option) {
     case goInterpolate: Interpolate(); return;
     case goGenerate: {
@@ -855,21 +890,23 @@ void TCNSectionGeneratorSegment::GenerateConstrained() {
     }
     case goGenerateArea: {
       if (!Three) {
-        TCurveGenerator Generator(opYZ);
-        Basic(Generator, P0, PN, true, true);
-        Generator.SetArea(A);
-        Take(Generator);
+        const auto Generator = AboveFloor([&](TCurveGenerator& AGenerator) {
+          Basic(AGenerator, P0, PN, true, true);
+          AGenerator.SetArea(A);
+        });
+        if (Generator->Curve() != nullptr) FCurve = Generator->Curve()->Copy();
         return;
       }
       const TCNIntersectionPoint& PM = *GetPoints(1);
-      TCurveGenerator Lower(opYZ);
-      Basic(Lower, P0, PM, true, false);
-      if (PM.FPointType == ipTangent) {
-        Lower.SetEndTangent(PM.Tangent());
-        Lower.SetOptimiseEndTangent(true);
-      }
-      Lower.SetArea(A);
-      Lower.Generate(false);
+      const auto LowerGenerator = AboveFloor([&](TCurveGenerator& AGenerator) {
+        Basic(AGenerator, P0, PM, true, false);
+        if (PM.FPointType == ipTangent) {
+          AGenerator.SetEndTangent(PM.Tangent());
+          AGenerator.SetOptimiseEndTangent(true);
+        }
+        AGenerator.SetArea(A);
+      });
+      const TCurveGenerator& Lower = *LowerGenerator;
       if (Lower.Curve() == nullptr || Lower.Curve()->Count() < 2) return;
       const TBSpline& LC = *Lower.Curve();
       const TRPoint* L1 = LC.GetPoint(LC.Count() - 1);

@@ -302,7 +302,7 @@ TEST(SectionGeneratorTest, EveryGenerateOptionMakesASectionThroughItsEnds) {
 // The section curve sampled densely (by the curve itself, not its drawn polyline): its widest
 // half-breadth and the area below the draught of its outline.
 struct SgSampled {
-  double MaxY = -1e300, Area = 0;
+  double MaxY = -1e300, MinZ = 1e300, Area = 0;
 };
 
 SgSampled SgSample(TBSpline& C, double ADraught) {
@@ -312,6 +312,7 @@ SgSampled SgSample(TBSpline& C, double ADraught) {
   for (int I = 0; I <= Steps; ++I) {
     const TMVector P = vecmath::Vec(*C.Ft(C.MinT() + (C.MaxT() - C.MinT()) * I / Steps));
     R.MaxY = std::max(R.MaxY, P.Y);
+    R.MinZ = std::min(R.MinZ, P.Z);
     Outline.push_back(P);
   }
   R.Area = hulvane::testing::OutlineAreaBelow(std::move(Outline), ADraught);
@@ -372,6 +373,48 @@ TEST(SectionGeneratorTest, AGeneratedSectionStaysWithinTheFormsHalfBreadthAndHol
         EXPECT_EQ(Controls[0][I].Y, Controls[1][I].Y);
         EXPECT_EQ(Controls[0][I].Z, Controls[1][I].Z);
       }
+    }
+  }
+}
+
+// A section whose foot stands on a raised keel (a stern profile just leaving the base line),
+// asked for nearly as much as the rectangle of its frame, takes part of its area by sagging below
+// its foot between the keel and the bilge. Given its foot's height it stays above it, bilge fuller,
+// and holds its area at the first request; nothing changes for a section that stays above its foot
+// anyway.
+TEST(SectionGeneratorTest, AGeneratedSectionGivenItsFloorStaysAboveItAndHoldsItsArea) {
+  constexpr double Foot = 0.04, Draught = 1.5;
+  struct Case {
+    double Required;
+    bool Sags;
+  };
+  for (const Case& K : {Case{13.1, true}, Case{12.6, true}, Case{9, false}}) {
+    SCOPED_TRACE(K.Required);
+    std::vector<SgSampled> Results;
+    for (const bool WithFloor : {false, true}) {
+      SgPoints S;
+      S.Add(0, Foot, {tiCentreline, tiFlatOfBottom});
+      S.Add(4.96, Draught);
+      S.Add(5, 2.1, {tiDeck});
+      TCNSectionGenerator G(&S.Points);
+      if (WithFloor) G.SetFloor(Foot);
+      G.SetGenerateOption(goGenerateArea);
+      G.SetDraught(Draught);
+      G.SetRequiredSectionArea(K.Required);
+      G.Generate();
+      ASSERT_GE(G.Curve().Count(), 4);
+      Results.push_back(SgSample(G.Curve(), Draught));
+    }
+    const SgSampled& Free = Results[0];
+    const SgSampled& Held = Results[1];
+    EXPECT_NEAR(K.Required, Free.Area, 3e-4 * K.Required);
+    EXPECT_NEAR(K.Required, Held.Area, 3e-4 * K.Required);
+    EXPECT_GE(Held.MinZ, Foot - 1e-4);
+    if (K.Sags) {
+      EXPECT_LT(Free.MinZ, Foot - 0.02);
+    } else {
+      EXPECT_GE(Free.MinZ, Foot - 1e-4);
+      EXPECT_EQ(Free.Area, Held.Area);
     }
   }
 }

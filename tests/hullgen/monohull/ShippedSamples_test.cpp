@@ -363,9 +363,10 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // fell 1.39 % of the largest section short of the curve (X 59.9), until it followed its
       // stations above the flat's edge as it did above the keel. With the flat of side run aft to
       // the deck, the sections just aft of the middle body, where the stern profile leaves the base
-      // line, hold less than the curve asks (1.08 % of the largest at X 37.3; the station at 36.95
-      // holds 13.05 of the 13.12 asked of it), and the generation says so.
-      {1.5, 0.0115, 1e-3, 1e-3, 1e-3, true},
+      // line, held less than the curve asks (1.08 % of the largest at X 37.3): the station at 36.95
+      // sagged below its raised foot, and held there it reached 13.05 of the 13.12 asked of it.
+      // Held above its foot as it is generated, it holds its area, and so does the hull.
+      {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // Below 1.5 the sections generated at the stations by the stem were shaped to their area
       // below the waterline alone and swelled past the deck above it (0.07 m at X 72.1 at 1.0), and
       // the lines lofted through and between them followed: the waterlines and buttocks stood up to
@@ -374,10 +375,10 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // the top waterline still bowed out 0.0023 of the depth between the stations at X 72.1 and
       // 76.5, as holding it to the deck's slope at X 64.7 would have turned its span aft of there
       // out past the flat of side; now it keeps within it too. At both the sections beside the
-      // middle body hold less than the curve asks (1.98 % of the largest at 1.0 and 1.31 %
-      // at 1.3; 2.5 and 2.2 % while the flats ended free), and the generation says so.
-      {1.3, 0.014, 1e-3, 1e-3, 1e-3},
-      {1.0, 0.021},
+      // middle body held less than the curve asks (1.98 % of the largest at 1.0 and 1.31 % at 1.3)
+      // until the station beside it was held above its raised foot (see 1.5).
+      {1.3, 0.01, 1e-3, 1e-3, 1e-3},
+      {1.0},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.9 the lines lofted between the stations at X 60.0, 69.9 and 79.9 swelled 1.6 % of the
       // largest section past the curve by the stem and fell 1.1 % short aft of it: the waterlines
@@ -403,9 +404,10 @@ TEST(ShippedSamples, TheFineSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       {2.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       {1.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 1.0 its lines stood 0.017 of the depth outside the outline by the stem (see the small
-      // ship); now they keep within it, and its sections amidships hold 2.2 % of the largest less
-      // than the curve asks.
-      {1.0, 0.0225},
+      // ship); now they keep within it, and its sections amidships, which held 2.2 % of the largest
+      // less than the curve asks, follow it since its stations there are held above their raised
+      // feet (see the small ship at 1.5).
+      {1.0},
       {4.5, 0.01, 1e-3, 1e-3, 1e-3, true},
       // At 5.7 its waterline at 1.5 m, which runs into the rising stem short of the station at
       // X 81.75, swelled past the one above it between the stations: the section lofted at X 80
@@ -547,9 +549,11 @@ TEST(ShippedSamples, TheShipsHoldTheirFlatsFromEndToEnd) {
 // its station at X 36.5, beside the middle body, was held to 0.9 of its frame where the curve asks
 // a little more, and the sections by the stern (X 18.9) and between that station and the middle
 // body fell short of the curve (1.6 and 1.5 % of the largest); asked what the curve asks there, the
-// hull follows its curve. At 1.5 the sections by the stern, which rises through the draught, still
-// hold less than the curve asks (1.2 % of the largest at X 16.1 with stations added 1 m apart
-// there). At 1.5 and 1.8 its buttocks lay below the stern's profile (0.0014 of the depth at X 18.4
+// hull follows its curve. At 1.5 the sections by the stern, which rises through the draught, held
+// less than the curve asks (1.2 % of the largest at X 16.1 with stations added 1 m apart there).
+// With its stations there held above their raised feet they hold their areas, but the one at
+// X 32.6 is asked no more than 0.9 of its frame, where the curve asks 0.914, and the hull between
+// it and the stern falls 1.5 % of the largest short (X 32.2); it says so. At 1.5 and 1.8 its buttocks lay below the stern's profile (0.0014 of the depth at X 18.4
 // at 1.5; at 1.8 0.0025 at X 27.4, where the calculation sections stood 0.0039 below it), running
 // on their chords between stations where they stand on a profile that bulges above them; they now
 // follow its slope there.
@@ -557,12 +561,12 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5},
       {3.0},
-      {1.5, 0.012},
-      // At 1.9 its sections where the flat of bottom begins (X 30.5) hold 4.4 % of the largest
-      // less than the curve asks (and the generation says so), but the hull keeps within its
-      // outline and above its keel. (At 1.8, since the flat of side runs up to the deck, no hull
-      // holds the curve's centre, and the generation fails saying so; so it did at 2.0 before.)
-      {1.9, 0.05},
+      {1.5, 0.016},
+      // At 1.9 its sections where the flat of bottom begins (X 30.5) held 4.4 % of the largest
+      // less than the curve asks; with the stations held above their feet, 1.2 % (X 31.4), and the
+      // generation says so. The hull keeps within its outline and above its keel. (At 1.8 no hull
+      // held the curve's centre while the stations by the stern sagged below their feet.)
+      {1.9, 0.0125},
       // At 1.0 its lines, 0.0046 of the depth outside the outline by the stem before they were held
       // within it above the draught and 0.0018 before the holds between the stations were shortened
       // where they turned a line back (see the small ship), keep within the thousandth. With the flat
@@ -612,6 +616,10 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       {7.5},
       {7},
       {7.98},
+      // At 3.9 its waterline at Z 3 grazed the flat bottom of its station at X 14.53 (Z 2.996) and
+      // swung 7 mm under the stern's profile (0.0016 of the depth there), while that station's
+      // bilge sagged below its raised foot and was held there afterwards.
+      {3.9},
       // At 4.9 its hull came to depart most aft of its first station, between it and the curve's
       // end, where no station was added, and it fell 2.8 % of the largest section short of the
       // curve (X 16.3); a station added there keeps it within 1 %.
