@@ -837,10 +837,10 @@ void TCNSectionGeneratorSegment::GenerateConstrained() {
   // The fairest run from the section's foot to a full area spreads it both ways, and sags below
   // the foot between the keel and the bilge; held at the foot afterwards, it loses what it gained.
   // The small ship's station at X 36.95 at 1.5 m, its foot on the stern profile 0.04 m above the
-  // base line, sagged 0.1 m below it, was asked five times for more and reached 13.05 of the
-  // 13.12 asked. A run from the foot is made again with the control points that passed below the
-  // foot held at its height (until none does), and takes its area in the bilge: the station
-  // holds its area at the first request.
+  // base line, had control points up to 0.1 m below it, was asked five times for more and
+  // reached 13.05 of the 13.12 asked. A run from the foot is made again with the control points
+  // that passed below the foot held at its height (until none does), and takes its area in the
+  // bilge: the station holds its area at the first request.
   const auto AboveFloor = [&](const std::function<void(TCurveGenerator&)>& ASetUp) {
     auto Generator = std::make_unique<TCurveGenerator>(opYZ);
     ASetUp(*Generator);
