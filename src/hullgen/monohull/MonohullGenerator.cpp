@@ -1146,12 +1146,11 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
   // (2.26 times the tolerance) where the second follows its curve within 1.55.
   std::optional<bool> Best;
   double BestMiss = FirstMiss;
-  bool LastHold = false;
   for (const bool Hold : {true, false}) {
     if (Hold && !AHoldSplit) continue;
     FHeldAft = Aft;
     FHeldFwd = Fwd;
-    FHoldRunVolume = LastHold = Hold;
+    FHoldRunVolume = Hold;
     try {
       FGenerationWarning.clear();
       GenerateOnce();
@@ -1165,8 +1164,9 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
     }
   }
   if (Best) {
-    if (*Best == LastHold) return;
-    FHoldRunVolume = *Best;
+    // The second way, which does not hold the run's volume, is the hull made last.
+    if (!*Best) return;
+    FHoldRunVolume = true;
     FGenerationWarning.clear();
     GenerateOnce();
     return;

@@ -289,6 +289,29 @@ TEST(CurveGenerator, SectionMeetsAreaDraughtAndHalfBreadth) {
   EXPECT_NEAR(G->AreaBelowWaterline(), G->AreaSummaryBelowWaterline().Area, 1e-4);
 }
 
+// A held control point keeps its height while the curve still meets its area; a hold asked of an
+// end point or of an index outside the polygon is not made, and the curve is the one without it.
+TEST(CurveGenerator, AHeldControlPointKeepsItsHeightAndTheCurveItsArea) {
+  const auto Make = [](std::initializer_list<std::pair<int, double>> AHolds) {
+    auto G = MakeLineSection();
+    G->SetArea(6);
+    for (const auto& [Index, V] : AHolds) G->HoldControlPointHeight(Index, V);
+    EXPECT_FALSE(G->Generate(false));
+    return G;
+  };
+  const auto Free = Make({});
+  const auto Held = Make({{3, 1.5}});
+  EXPECT_NEAR(6, Free->Area(), 1e-3);
+  EXPECT_NEAR(6, Held->Area(), 1e-3);
+  EXPECT_GT(std::fabs(Free->Curve()->GetPoint(3)->Z - 1.5), 0.05);
+  EXPECT_NEAR(1.5, Held->Curve()->GetPoint(3)->Z, 1e-6);
+  const auto Ignored = Make({{0, 1.5}, {7, 1.5}, {99, 1.5}, {-1, 1.5}});
+  for (int I = 0; I < Free->Curve()->Count(); ++I) {
+    EXPECT_NEAR(Free->Curve()->GetPoint(I)->Y, Ignored->Curve()->GetPoint(I)->Y, 1e-9);
+    EXPECT_NEAR(Free->Curve()->GetPoint(I)->Z, Ignored->Curve()->GetPoint(I)->Z, 1e-9);
+  }
+}
+
 TEST(CurveGenerator, SectionMeetsAreaBelowTheWaterline) {
   auto G = MakeShipSection();
   G->SetDraught(6);
