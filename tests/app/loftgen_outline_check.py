@@ -16,6 +16,8 @@ files are read with ezdxf, and here:
   X 28 down to Z 2 at the midship sections and up to the deck again at X 62 (the deck stands at
   Y 5 over that length), every point of the lines above the flat holds Y 5 within a thousandth of
   the beam;
+- the lofted section in the plane of each drawn midship section lies on that curve within a
+  thousandth of the depth, from the keel to the deck;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
   (the closed ship at 1.9, 1.5 and 1.0 m, the small ship at 1.5, 1.3 and 1.0 m and the fine one
   at 1.3 and 1.0 m, their stern and stem rising through the waterplane) the run must say so in a
@@ -42,6 +44,9 @@ BEAM = 10.0
 # The curves whose lowest point at each X is the bottom.
 BOTTOMS = {"yacht_loftgen.geo": ("Stem", "Stern")}
 BOTTOM = ("Keel", "Stem", "Stern", "FlatOfBottom")
+# The drawn midship sections.
+MIDSHIPS = {"yacht_loftgen.geo": ("Midship",)}
+MIDSHIP = ("MidshipAft", "MidshipForward")
 # document, draught, whether the generation must warn that its sections depart from the curve
 CASES = [
     ("loftgen.geo", 2.5, False),
@@ -91,6 +96,10 @@ CASES = [
     # At 3.9 m its waterline at Z 3 grazed the flat bottom of the station at X 14.53 and swung
     # 0.013 m under the stern's profile, while that station's bilge sagged below its raised foot.
     ("yacht_loftgen.geo", 3.9, False),
+    # At 2.5 m its section lofted at the midship section (X 50) stood 0.09 m off the drawn curve
+    # near the bottom, the buttocks stepped there, and the run warned that the hull beside it held
+    # 1.9 % of the largest section less than the curve asks (exit 1).
+    ("yacht_loftgen.geo", 2.5, False),
     # At 4.9 m its hull departed most between the curve's aft end and its first station, where no
     # station was added, and the run warned that a section held 2.9 % of the largest less than the
     # curve asks (exit 1).
@@ -147,6 +156,14 @@ class Bottom:
         return lowest
 
 
+def segment_distance(p, a, b):
+    """The distance in the section's plane from point p to the chord from a to b (Y, Z pairs)."""
+    dy, dz = b[0] - a[0], b[1] - a[1]
+    span = dy * dy + dz * dz
+    t = 0.0 if span == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dy + (p[1] - a[1]) * dz) / span))
+    return ((p[0] - a[0] - t * dy) ** 2 + (p[1] - a[1] - t * dz) ** 2) ** 0.5
+
+
 def stored_draught(path):
     """The draught the generator's block of the document holds."""
     for line in open(path):
@@ -158,6 +175,7 @@ def stored_draught(path):
 def run_case(hulvane, documents, work, document, draught, warns, failures):
     depth = DEPTHS.get(document, DEPTH)
     bottom_curves = BOTTOMS.get(document, BOTTOM)
+    midships = MIDSHIPS.get(document, MIDSHIP)
     name = "%s_%g" % (document[:-4], draught)
     folder = os.path.join(work, name)
     shutil.rmtree(folder, ignore_errors=True)
@@ -176,6 +194,9 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
             "Selected.Clear",
         ] + ["%s.Selected = TRUE" % c for c in bottom_curves] + [
             'Objects.ExportDxf("bottom.dxf", TRUE)',
+            "Selected.Clear",
+        ] + ["%s.Selected = TRUE" % c for c in midships] + [
+            'Objects.ExportDxf("midship.dxf", TRUE)',
         ] + (["Selected.Clear", "FlatOfSide.Selected = TRUE", 'Objects.ExportDxf("side.dxf", TRUE)']
              if document in FLAT_SIDE else []) + [
             "Print G.Hydrostatics.Volume",
@@ -207,7 +228,7 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
     volumes = [float(l) for l in output if l.strip().replace(".", "", 1).isdigit()]
     if not volumes or not volumes[-1] > 0:
         failures.append("%s: the hull's volume was not answered" % where)
-    for exported in ("hull.dxf", "deck.dxf", "bottom.dxf"):
+    for exported in ("hull.dxf", "deck.dxf", "bottom.dxf", "midship.dxf"):
         if not os.path.exists(os.path.join(folder, exported)):
             failures.append("%s: %s was not written" % (where, exported))
             return
@@ -256,6 +277,26 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
                 off = abs(abs(y) - 5)
                 if off > worst_flat:
                     worst_flat, worst_flat_at = off, (x, y, z)
+    # Each drawn midship section against the lofted line in its plane (the section lofted there).
+    midship_lines = polylines(os.path.join(folder, "midship.dxf"))
+    if len(midship_lines) != len(midships):
+        failures.append("%s: the midship sections %s are %d polylines" % (where, midships, len(midship_lines)))
+    worst_midship = 0.0
+    worst_midship_at = None
+    for drawn in midship_lines:
+        x = drawn[0][0]
+        in_plane = [line for line in lines if all(abs(p[0] - x) < 1e-4 for p in line)]
+        if not in_plane:
+            failures.append("%s: no lofted section at the midship section's X %g" % (where, x))
+        for line in in_plane:
+            for _, y, z in line:
+                off = min(segment_distance((abs(y), z), (abs(a[1]), a[2]), (abs(b[1]), b[2]))
+                          for a, b in zip(drawn, drawn[1:]))
+                if off > worst_midship:
+                    worst_midship, worst_midship_at = off, (x, y, z)
+    if worst_midship > 1e-3 * depth:
+        failures.append("%s: the section lofted at the midship section stands %.4f m off it at %s"
+                        % (where, worst_midship, worst_midship_at))
     if measured < 1000:
         failures.append("%s: only %d points measured" % (where, measured))
     if worst_out > 1e-3 * depth:
@@ -265,9 +306,9 @@ def run_case(hulvane, documents, work, document, draught, warns, failures):
     if worst_flat > 1e-3 * BEAM:
         failures.append("%s: the flat of side is left by %.4f m at %s" % (where, worst_flat, worst_flat_at))
     print("%s: exit %d, volume %s, %d lines, %d points, worst outside the deck %.5f m, below the keel %.5f m, off"
-          " the flat %.5f m"
+          " the flat %.5f m, off the midship section %.5f m"
           % (where, result.returncode, volumes[-1] if volumes else "-", len(lines), measured, worst_out, worst_below,
-             worst_flat))
+             worst_flat, worst_midship))
 
 
 def main():

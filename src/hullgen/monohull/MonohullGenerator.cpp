@@ -11,6 +11,7 @@
 
 #include "crossnet/network/CrossnetCurve.h"
 #include "crossnet/network/CrossnetEdge.h"
+#include "crossnet/network/CrossnetSegments.h"
 #include "crossnet/network/Manifold.h"
 #include "crossnet/surface/CNCrossBoundaryTangent.h"
 #include "foundation/Console.h"
@@ -277,6 +278,19 @@ std::unique_ptr<TCNLoftCurve> MhgGeneratedSectionAt(const TCNLoftCurves& AGenera
     Result->Add(*Curve);
   }
   return Result;
+}
+
+// The network's own midship section (aft or forward) as a loft curve in the plane at X, when one
+// lies there; nullptr otherwise.
+std::unique_ptr<TCNLoftCurve> MhgMidshipSectionAt(TCNMonohullTopology& ATopology, double X, double ATolerance) {
+  for (TCNCurve* Midship : {ATopology.Aft().FMidshipSection, ATopology.Forward().FMidshipSection}) {
+    if (Midship == nullptr || Midship->Count() == 0 || std::fabs(Midship->First()->X() - X) > ATolerance) continue;
+    auto Result = std::make_unique<TCNLoftCurve>(TCNLoftPlane{lpX, X});
+    TCNSegments& Segments = Midship->Segments();
+    for (int I = 0; I < Segments.Count(); ++I) Result->Add(*Segments.GetSegment(I)->AsBSpline());
+    if (Result->Count() > 0) return Result;
+  }
+  return nullptr;
 }
 
 // A loft curve's segments as one polyline, each joint once; nullptr when no segment has a line.
@@ -2292,8 +2306,17 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       continue;
     }
     if (APlane == lpX) {
-      if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size()),
-                                                 &FKeelProfile, FormBox.MaxZ))
+      // A section lofted in the plane of the network's midship section is that section. Lofted
+      // through its crossings, which lie sparse along its bottom (the yacht's none between the keel
+      // and 1.06 m out), and held below the lowest to a generation station's shape, it stood 0.06 m
+      // off the drawn curve 2 m out; the buttocks, passing through both, stepped there, and the
+      // hull beside it held 1.9 % of its largest section less than the curve asks (the yacht at
+      // 2.5 m, X 49.9).
+      const double Length = FormBox.MaxX - FormBox.MinX;
+      if (auto Drawn = FTopology ? MhgMidshipSectionAt(*FTopology, V, 1e-6 * std::max(1.0, Length)) : nullptr)
+        Loft = std::move(Drawn);
+      else if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size()),
+                                                      &FKeelProfile, FormBox.MaxZ))
         Loft = std::move(Generated);
       else if (FSectionAreaCurve) {
         // In the body, where the curve's area changes slowly, a lofted section a little farther

@@ -205,10 +205,12 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     ASSERT_NE(nullptr, G.SectionAreaCurve());
     EXPECT_EQ(Stations, G.GenerationSectionIntersects().Values());
 
-    std::vector<std::unique_ptr<TPolyline>> Form;
+    std::vector<std::unique_ptr<TPolyline>> Form, Midships;
     for (int I = 0; I < G.Curves().Count(); ++I)
-      if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I)))
+      if (auto* Curve = dynamic_cast<TCNCurve*>(G.Curves().GetNode(I))) {
         Form.push_back(SsFineLine(Curve->BSpline().BSpline()));
+        if (Curve->Name().rfind("Midship", 0) == 0) Midships.push_back(SsFineLine(Curve->BSpline().BSpline()));
+      }
     const SsOutlines Outlines(Form);
     const TMaxMin Box = G.Curves().Size();
     const double L = Box.MaxX - Box.MinX, T = Case.Draught;
@@ -328,6 +330,33 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
             }
           }
     EXPECT_LE(WorstLine, Case.Lines) << "at X " << WorstLineX << " Z " << WorstLineZ;
+    // A lofted section in the plane of a drawn midship section lies on it, from the keel to the
+    // deck: the hull passes through the section the user drew there.
+    for (const auto& Midship : Midships) {
+      const double X = Midship->GetPoint(0)->X;
+      for (const TFamilyLine& Lofted : SsLoftedFamily(G.SectionList())) {
+        if (std::fabs(Lofted.Value - X) > 1e-6 * L) continue;
+        double Worst = 0, WorstY = 0, WorstZ = 0;
+        for (const auto& Line : Lofted.Lines)
+          for (int J = 0; J < Line->Count(); ++J) {
+            const TRPoint& P = *Line->GetPoint(J);
+            double Nearest = std::numeric_limits<double>::max();
+            for (int K = 0; K + 1 < Midship->Count(); ++K) {
+              const TRPoint& A = *Midship->GetPoint(K);
+              const TRPoint& B = *Midship->GetPoint(K + 1);
+              const double DY = B.Y - A.Y, DZ = B.Z - A.Z, Span = DY * DY + DZ * DZ;
+              const double U = Span > 0 ? std::clamp(((P.Y - A.Y) * DY + (P.Z - A.Z) * DZ) / Span, 0.0, 1.0) : 0;
+              Nearest = std::min(Nearest, std::hypot(P.Y - A.Y - U * DY, P.Z - A.Z - U * DZ));
+            }
+            if (Nearest > Worst) {
+              Worst = Nearest;
+              WorstY = P.Y;
+              WorstZ = P.Z;
+            }
+          }
+        EXPECT_LE(Worst, 1e-4 * (Box.MaxZ - Box.MinZ)) << "section at X " << X << ", Y " << WorstY << " Z " << WorstZ;
+      }
+    }
     EXPECT_LE(WorstOut, Case.Outside) << "at X " << WorstOutX;
     EXPECT_LE(WorstBelow, Case.Below);
     EXPECT_LE(Bwl, FormBeam * (1 + Case.Beam));
@@ -624,6 +653,11 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       // end, where no station was added, and it fell 2.8 % of the largest section short of the
       // curve (X 16.3); a station added there keeps it within 1 %.
       {4.9},
+      // At 2.5 its section lofted at the midship section's X 50 went through the drawn curve's
+      // crossings and, below the lowest (1.06 m out), a station's shape: it stood 0.06 m above the
+      // drawn curve 2 m out, the buttocks stepped between the two, and the hull beside it held 1.9 %
+      // of the largest section less than the curve asks (X 49.9).
+      {2.5},
   });
 }
 
