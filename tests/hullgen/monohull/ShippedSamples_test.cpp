@@ -334,10 +334,13 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
     // deck: the hull passes through the section the user drew there.
     for (const auto& Midship : Midships) {
       const double X = Midship->GetPoint(0)->X;
-      for (const TFamilyLine& Lofted : SsLoftedFamily(G.SectionList())) {
-        if (std::fabs(Lofted.Value - X) > 1e-6 * L) continue;
+      // Every sample lofts a section at its midship sections' stations.
+      bool Lofted = false;
+      for (const TFamilyLine& Section : SsLoftedFamily(G.SectionList())) {
+        if (std::fabs(Section.Value - X) > 1e-6 * L) continue;
+        Lofted = true;
         double Worst = 0, WorstY = 0, WorstZ = 0;
-        for (const auto& Line : Lofted.Lines)
+        for (const auto& Line : Section.Lines)
           for (int J = 0; J < Line->Count(); ++J) {
             const TRPoint& P = *Line->GetPoint(J);
             double Nearest = std::numeric_limits<double>::max();
@@ -356,6 +359,7 @@ void CheckSample(const char* ADocument, std::initializer_list<SsCase> ACases) {
           }
         EXPECT_LE(Worst, 1e-4 * (Box.MaxZ - Box.MinZ)) << "section at X " << X << ", Y " << WorstY << " Z " << WorstZ;
       }
+      EXPECT_TRUE(Lofted) << "no section lofted at the midship section's X " << X;
     }
     EXPECT_LE(WorstOut, Case.Outside) << "at X " << WorstOutX;
     EXPECT_LE(WorstBelow, Case.Below);
