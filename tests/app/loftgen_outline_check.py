@@ -60,10 +60,6 @@ CASES = [
     # At 1.0 m its top waterline bowed 0.013 m out past the narrowing deck by the stem, between
     # stations at X 72.1 and 76.5.
     ("loftgen.geo", 1.0, False),
-    # At 1.9 m its fine-end hull, refused for standing a little further below the stern, keeps within
-    # 1 % of the largest section once it is given stations where it departs; the first hull with
-    # its own fell 3.1 % short by the stern, and the run warned (exit 1).
-    ("loftgen.geo", 1.9, False),
     ("loftgen.geo", 4.5, False),
     ("loftgen.geo", 5.9, False),
     ("loftgen_fine.geo", 2.5, False),

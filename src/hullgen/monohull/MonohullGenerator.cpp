@@ -1065,7 +1065,7 @@ void TCNMonohullGenerator::AddStationsToCurve() {
   // A hull whose sections still depart from its curve between two generation stations is made
   // once more, the curve's ends as chosen, with stations added where it departs (see
   // GenerateHullToCurve).
-  if (FStationsAdded || !(FHullMiss > 1) || !std::isfinite(FWorstDepartureX)) return;
+  if (!(FHullMiss > 1) || !std::isfinite(FWorstDepartureX)) return;
   const MhgFlagWhile Again(FRegenerating), Adding(FAddStations);
   try {
     GenerateOnce();
@@ -1093,13 +1093,6 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   // goes where the curve's fairness puts it. At X 82.7 by the small ship's stem the section, 0.69 m
   // deep on the rising stem and 0.54 m wide at the waterline, held 0.32 (about the triangle
   // between them) where the first curve asked 0.63, as much as the rectangle of its frame.
-  // A hull with fine ends that stands further below its form than the first hull may still come
-  // within it once stations are added where it departs, as the first hull is given them: it is
-  // given them too, and kept when with them it follows its curve more closely than the first hull
-  // with its own. The closed ship at 1.7 m stood 0.0026 of the depth below its stern's profile
-  // with fine ends, against 0.0020 for the first hull, and was refused; with stations added it
-  // follows its curve within 1.07 times the tolerance, where the first hull with its own keeps
-  // 3.7 times it (X 13.6 by the stern).
   FFineAft = FFineFwd = FHoldRunVolume = false;
   FHeldAft = FHeldFwd = TMVector{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   FFirstRunVolume = std::numeric_limits<double>::quiet_NaN();
@@ -1116,11 +1109,6 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   const auto Sound = [&] {
     return FHullMiss > 0 && HullOutsideForm().NoWorseThan(First);
   };
-  // The way of the fine-end hull that, with stations added, follows its curve most closely, and
-  // its stations.
-  std::optional<bool> WithStations;
-  double WithStationsMiss = FirstMiss;
-  std::vector<double> WithStationsPercents;
   for (const bool Hold : {true, false}) {
     if (Hold && !HoldSplit) continue;
     FFineAft = ShortAft;
@@ -1130,18 +1118,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
     try {
       GenerateOnce();
       // Not at the price of a hull that stands further outside its form or lower below it.
-      if (!Sound()) {
-        if (FHullMiss > 1 && FHullMiss < FirstMiss) {
-          AddStationsToCurve();
-          if (FHullMiss < WithStationsMiss && Sound() && LinesCrossing() <= FirstCrossing + 1e-4) {
-            if (FHullMiss <= 1) return;
-            WithStationsMiss = FHullMiss;
-            WithStations = Hold;
-            WithStationsPercents = StationPercents();
-          }
-        }
-        continue;
-      }
+      if (!Sound()) continue;
       if (!Hold) {
         if (FHullMiss < FirstMiss) {
           HoldFineEndsToHull(HoldSplit);
@@ -1157,19 +1134,6 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   }
   FFineAft = FFineFwd = FHoldRunVolume = false;
   FGenerationWarning.clear();
-  GenerateOnce();
-  if (!WithStations) return;
-  AddStationsToCurve();
-  if (!(WithStationsMiss < FHullMiss)) return;
-  FFineAft = ShortAft;
-  FFineFwd = ShortFwd;
-  FHoldRunVolume = *WithStations;
-  FGenerationWarning.clear();
-  struct TReplay {
-    std::optional<std::vector<double>>& Stations;
-    ~TReplay() { Stations.reset(); }
-  } Replay{FReplayStations};
-  FReplayStations = WithStationsPercents;
   GenerateOnce();
 }
 
@@ -1264,7 +1228,6 @@ double TCNMonohullGenerator::LinesCrossing() const {
 }
 
 void TCNMonohullGenerator::GenerateOnce() {
-  FStationsAdded = FAddStations || FReplayStations.has_value();
   FShortAft = FShortFwd = false;
   FShoulderWithheld = 0;
   FHullMiss = 0;
@@ -1888,7 +1851,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   // another), and the hull is fitted again; it is kept when it follows its curve more closely and
   // stands no further outside its form up to the deck.
   // The stations the user gave stay as they are: the added ones live for this generation only.
-  FStationPercents = FReplayStations.value_or(std::vector<double>{});
+  FStationPercents.clear();
   FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   FitHullToCurve();
   if (!FSectionAreaCurve || FGeneratedSections.Count() == 0) return;

@@ -486,13 +486,8 @@ private:
   // last measured hull departs most from its curve, when by more than the tolerance (else NaN).
   std::vector<double> FStationPercents;
   double FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
-  // While the hull is made with stations added where it departs from its curve; and whether the
-  // last hull made was made so (AddStationsToCurve has nothing more to add to it).
+  // While the hull is made with stations added where it departs from its curve.
   bool FAddStations = false;
-  bool FStationsAdded = false;
-  // The stations to make the hull with once more, as adding stations chose them for it (with the
-  // user's): the hull is fitted to them without searching again.
-  std::optional<std::vector<double>> FReplayStations;
   // While the stations on the shoulder of the body are asked all the curve asks there, however much
   // of their frame that fills; and the most the last hull made withheld from one of them so, in
   // multiples of the tolerance a section may depart from its curve (see AskShoulderItsCurve).

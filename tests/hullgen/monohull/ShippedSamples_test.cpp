@@ -418,11 +418,6 @@ TEST(ShippedSamples, TheSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // left the stem at the angle its network gives them and held their breadth far past the
       // chord to the next station. Stations added half way between them keep the hull on its curve.
       {5.9, 0.01, 1e-3, 1e-3, 1e-3, true},
-      // At 1.9 its fine-end hull stood a little further below the stern's profile than its first hull
-      // and was refused; the first hull, with stations added, fell 3.1 % of the largest section
-      // short of the curve by the stern (X 11.8). Given stations as well, the fine-end hull keeps
-      // within 1 %.
-      {1.9, 0.01, 1e-3, 1e-3, 1e-3, true},
   });
 }
 // The same form with twenty generation stations and four times the lines. A station added half
@@ -605,9 +600,6 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // generation says so. The hull keeps within its outline and above its keel. (At 1.8 no hull
       // held the curve's centre while the stations by the stern sagged below their feet.)
       {1.9, 0.0125},
-      // At 1.7 the same: the first hull with its stations fell 3.7 % of the largest section short
-      // by the stern (X 13.6), the fine-end hull with its own keeps within 1.05 %, and it says so.
-      {1.7, 0.011},
       // At 1.0 its lines, 0.0046 of the depth outside the outline by the stem before they were held
       // within it above the draught and 0.0018 before the holds between the stations were shortened
       // where they turned a line back (see the small ship), keep within the thousandth. With the flat
