@@ -2262,6 +2262,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
   TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
   const TMaxMin FormBox = MhgFormBox(*FCurves);
+  const double Length = FormBox.MaxX - FormBox.MinX;
   // Sections and buttocks keep above the keel line at every station, not only above its lowest
   // point: the keel sags or rises between the sections, and a line lofted freely between two
   // crossings just above it runs under it there. Sections and waterlines keep within the form's
@@ -2312,7 +2313,6 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
       // off the drawn curve 2 m out; the buttocks, passing through both, stepped there, and the
       // hull beside it held 1.9 % of its largest section less than the curve asks (the yacht at
       // 2.5 m, X 49.9).
-      const double Length = FormBox.MaxX - FormBox.MinX;
       if (auto Drawn = FTopology ? MhgMidshipSectionAt(*FTopology, V, 1e-6 * std::max(1.0, Length)) : nullptr)
         Loft = std::move(Drawn);
       else if (auto Generated = MhgGeneratedSectionAt(FGeneratedSections, V, MhgNearStationTolerance(FCurves->Size()),
@@ -2391,7 +2391,6 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
   }
   for (int I = 0; I < FGeneratedSections.Count(); ++I)
     GenerationStations.push_back(FGeneratedSections.GetCurve(I)->LoftPlane().Offset);
-  const double Length = FormBox.MaxX - FormBox.MinX;
   const auto Added = MhgWaterlineOrderPoints(Levels, Lines, GenerationStations, 1e-5 * Length);
   for (size_t I = 0; I < Upwards.size(); ++I) {
     if (Added[I].empty()) continue;
