@@ -1047,6 +1047,7 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
   if (!(FHullMiss > 1) || !(FShoulderWithheld > FHullMiss - 1)) return;
   const double FirstMiss = FHullMiss;
   const THullOutside First = HullOutsideForm(true);
+  const THullRecipe FirstHull = Recipe();
   const MhgFlagWhile Again(FRegenerating);
   {
     const MhgFlagWhile AsCurve(FShoulderAsCurve);
@@ -1057,8 +1058,7 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
     } catch (const std::exception&) {
     }
   }
-  FGenerationWarning.clear();
-  GenerateToCurve();
+  MakeAgain(FirstHull);
 }
 
 void TCNMonohullGenerator::AddStationsToCurve() {
@@ -1066,13 +1066,14 @@ void TCNMonohullGenerator::AddStationsToCurve() {
   // once more, the curve's ends as chosen, with stations added where it departs (see
   // GenerateHullToCurve).
   if (!(FHullMiss > 1) || !std::isfinite(FWorstDepartureX)) return;
+  const THullRecipe Had = Recipe();
   const MhgFlagWhile Again(FRegenerating), Adding(FAddStations);
   try {
     GenerateOnce();
   } catch (const std::exception&) {
     // The hull it had is kept.
     FAddStations = false;
-    GenerateOnce();
+    MakeAgain(Had);
   }
 }
 
@@ -1099,6 +1100,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   GenerateOnce();
   if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
   if (FSectionAreaCurve) FFirstRunVolume = FSectionAreaCurve->VolumeAft();
+  const THullRecipe FirstHull = Recipe();
   const bool HoldSplit = !FConstraints.Contains(gcLCB) && !FConstraints.Contains(gcCpAft) &&
                          !FConstraints.Contains(gcCpFwd) && std::isfinite(FFirstRunVolume);
   const double FirstMiss = FHullMiss;
@@ -1132,9 +1134,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
     } catch (const std::exception&) {
     }
   }
-  FFineAft = FFineFwd = FHoldRunVolume = false;
-  FGenerationWarning.clear();
-  GenerateOnce();
+  MakeAgain(FirstHull);
 }
 
 void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
@@ -1156,6 +1156,8 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
   const double FirstMiss = FHullMiss;
   THullOutside First = HullOutsideForm();
   First.Crossing = LinesCrossing();
+  const THullRecipe Tangential = Recipe();
+  std::optional<THullRecipe> BestHull;
   // Both ways are tried and the closer one is kept: the closed small ship at 1.5 m kept the first
   // (2.26 times the tolerance) where the second follows its curve within 1.55.
   std::optional<bool> Best;
@@ -1173,39 +1175,104 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
       if (FHullMiss > 0 && FHullMiss < BestMiss && Second.NoWorseThan(First)) {
         Best = Hold;
         BestMiss = FHullMiss;
+        BestHull = Recipe();
       }
     } catch (const std::exception&) {
     }
   }
-  if (Best) {
-    // The second way, which does not hold the run's volume, is the hull made last.
-    if (!*Best) return;
-    FHoldRunVolume = true;
-    FGenerationWarning.clear();
+  // The second way, which does not hold the run's volume, is the hull made last; else the closer
+  // hull, or the tangential curve's, is made again.
+  if (Best && !*Best) return;
+  MakeAgain(Best ? *BestHull : Tangential);
+}
+
+TCNMonohullGenerator::THullRecipe TCNMonohullGenerator::Recipe() const {
+  return {FFineAft,    FFineFwd,   FHoldRunVolume, FShoulderAsCurve, FFirstRunVolume, FHeldAft,
+          FHeldFwd,    FStationPercents, FSectionRequests, FHullMiss, FWorstDepartureX, FShoulderWithheld,
+          FShortAft,   FShortFwd,  FShortAftAt,    FShortFwdAt,      FGenerationWarning};
+}
+
+void TCNMonohullGenerator::MakeAgain(const THullRecipe& ARecipe) {
+  FFineAft = ARecipe.FineAft;
+  FFineFwd = ARecipe.FineFwd;
+  FHoldRunVolume = ARecipe.HoldRunVolume;
+  FFirstRunVolume = ARecipe.FirstRunVolume;
+  FHeldAft = ARecipe.HeldAft;
+  FHeldFwd = ARecipe.HeldFwd;
+  const MhgFlagWhile Again(FRegenerating);
+  {
+    const bool AsCurve = FShoulderAsCurve;
+    struct TRemaking {
+      TCNMonohullGenerator& G;
+      bool AsCurve;
+      ~TRemaking() {
+        G.FRemaking = nullptr;
+        G.FShoulderAsCurve = AsCurve;
+      }
+    } Remaking{*this, AsCurve};
+    FRemaking = &ARecipe;
+    FShoulderAsCurve = ARecipe.ShoulderAsCurve;
     GenerateOnce();
-    return;
   }
-  // The tangential curve's hull is made again.
-  FHeldAft = FHeldFwd = None;
-  FHoldRunVolume = false;
-  FGenerationWarning.clear();
-  GenerateOnce();
+  FHullMiss = ARecipe.HullMiss;
+  FWorstDepartureX = ARecipe.WorstDepartureX;
+  FShoulderWithheld = ARecipe.ShoulderWithheld;
+  FShortAft = ARecipe.ShortAft;
+  FShortFwd = ARecipe.ShortFwd;
+  FShortAftAt = ARecipe.ShortAftAt;
+  FShortFwdAt = ARecipe.ShortFwdAt;
+  FGenerationWarning = ARecipe.Warning;
+}
+
+void TCNMonohullGenerator::MakeSections(const std::vector<double>& AAreaCorrections,
+                                        std::vector<double>* ACapacities) {
+  FSectionRequests.Corrections = AAreaCorrections;
+  FSectionRequests.Capacities.reset();
+  if (ACapacities != nullptr) FSectionRequests.Capacities = *ACapacities;
+  GenerateSections(AAreaCorrections, ACapacities);
+}
+
+void TCNMonohullGenerator::RemakeSections(const TSectionRequests& ARequests) {
+  // Copied first: ARequests may be the record MakeSections rewrites.
+  const std::vector<double> Corrections = ARequests.Corrections;
+  std::optional<std::vector<double>> Capacities = ARequests.Capacities;
+  ClearLoftCurves();
+  FFailedStation = StationPercents().size();
+  MakeSections(Corrections, Capacities ? &*Capacities : nullptr);
+  GenerateLoftCurves();
 }
 
 TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm(bool AWhole) {
+  // The searches ask again of a hull they measured before (the hull they go on from, and the one
+  // they keep): one measure serves each hull, both up to the deck and up to the draught.
+  if (FMeasured.Serial != FHullSerial) FMeasured = {FHullSerial};
+  if (!FMeasured.HasOutside) {
+    MeasureHullOutsideForm();
+    FMeasured.HasOutside = true;
+  }
+  THullOutside Worst = AWhole ? FMeasured.Whole : FMeasured.Immersed;
+  if (AWhole) Worst.Crossing = LinesCrossing();
+  return Worst;
+}
+
+void TCNMonohullGenerator::MeasureHullOutsideForm() {
   std::vector<std::unique_ptr<TPolyline>> Form;
   for (int I = 0; I < FCurves->Count(); ++I)
     if (TCNCurve* Curve = FCurves->GetCurve(I))
       if (auto Line = Curve->BSpline().BSpline().ResultLine()) Form.push_back(std::move(Line));
   const TMaxMin Box = FCurves->Size();
-  THullOutside Worst;
+  THullOutside& Whole = FMeasured.Whole;
+  THullOutside& Immersed = FMeasured.Immersed;
+  Whole = Immersed = {};
   for (int I = 1; I < 100; ++I) {
     const double X = Box.MinX + I * (Box.MaxX - Box.MinX) / 100;
     if (const std::unique_ptr<TPolyline> Section = GenerateSection(X)) {
-      const auto [Outside, Below] =
-          MhgOutsideForm(Form, *Section, X, AWhole ? std::numeric_limits<double>::max() : FDraught);
-      Worst.Outside = std::max(Worst.Outside, Outside);
-      Worst.Below = std::max(Worst.Below, Below);
+      for (THullOutside* Worst : {&Whole, &Immersed}) {
+        const auto [Outside, Below] =
+            MhgOutsideForm(Form, *Section, X, Worst == &Whole ? std::numeric_limits<double>::max() : FDraught);
+        Worst->Outside = std::max(Worst->Outside, Outside);
+        Worst->Below = std::max(Worst->Below, Below);
+      }
     }
   }
   const TMaxMin& Lines = FFormBox;
@@ -1215,16 +1282,21 @@ TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm(bool AW
       if (const std::unique_ptr<TPolyline> Line = MhgLoftPolyline(*Family->GetCurve(I)))
         for (int J = 0; J < Line->Count(); ++J) {
           const TRPoint& P = *Line->GetPoint(J);
-          Worst.Lines = std::max({Worst.Lines, (P.Y - Lines.MaxY) / Depth, (Lines.MinY - P.Y) / Depth,
+          Whole.Lines = std::max({Whole.Lines, (P.Y - Lines.MaxY) / Depth, (Lines.MinY - P.Y) / Depth,
                                   (P.Z - Lines.MaxZ) / Depth, (Lines.MinZ - P.Z) / Depth});
         }
-  if (AWhole) Worst.Crossing = LinesCrossing();
-  return Worst;
+  Immersed.Lines = Whole.Lines;
 }
 
-double TCNMonohullGenerator::LinesCrossing() const {
-  const double Length = FFormBox.MaxX - FFormBox.MinX;
-  return Length > 0 ? MhgFamiliesCrossingMismatch({&FSections, &FButtocks, &FWaterlines}) / Length : 0;
+double TCNMonohullGenerator::LinesCrossing() {
+  if (FMeasured.Serial != FHullSerial) FMeasured = {FHullSerial};
+  if (!FMeasured.HasCrossing) {
+    const double Length = FFormBox.MaxX - FFormBox.MinX;
+    FMeasured.Crossing =
+        Length > 0 ? MhgFamiliesCrossingMismatch({&FSections, &FButtocks, &FWaterlines}) / Length : 0;
+    FMeasured.HasCrossing = true;
+  }
+  return FMeasured.Crossing;
 }
 
 void TCNMonohullGenerator::GenerateOnce() {
@@ -1554,6 +1626,7 @@ bool TCNMonohullGenerator::AreaMatched() const {
 
 void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorrections,
                                             std::vector<double>* ACapacities) {
+  ++FHullSerial;
   const TMaxMin Box = FCurves->Size();
   // Making sections changes no form curve: their drawn box is taken once for all of them.
   const TMaxMin FormBox = MhgFormBox(*FCurves);
@@ -1821,6 +1894,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
 }
 
 void TCNMonohullGenerator::ClearLoftCurves() {
+  ++FHullSerial;
   FSections.Clear();
   FWaterlines.Clear();
   FButtocks.Clear();
@@ -1851,6 +1925,11 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   // another), and the hull is fitted again; it is kept when it follows its curve more closely and
   // stands no further outside its form up to the deck.
   // The stations the user gave stay as they are: the added ones live for this generation only.
+  if (FRemaking) {
+    FStationPercents = FRemaking->Stations;
+    RemakeSections(FRemaking->Sections);
+    return;
+  }
   FStationPercents.clear();
   FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   FitHullToCurve();
@@ -1888,6 +1967,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     const std::string FirstWarning = FGenerationWarning;
     const bool FirstShortAft = FShortAft, FirstShortFwd = FShortFwd;
     const THullOutside First = HullOutsideForm(true);
+    const TSectionRequests Requests = FSectionRequests;
     std::vector<double> After = Before;
     // Beyond the aftmost station the new one comes first.
     After.insert(AftIndex == Before.size() ? After.begin() : After.begin() + static_cast<std::ptrdiff_t>(AftIndex) + 1,
@@ -1907,7 +1987,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     if (Kept) continue;
     // The hull before the station was added is made again.
     FStationPercents = Before;
-    FitHullToCurve();
+    RemakeSections(Requests);
     FHullMiss = FirstMiss;
     FGenerationWarning = FirstWarning;
     FShortAft = FirstShortAft;
@@ -1926,7 +2006,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
   const double Length = Box.MaxX - Box.MinX;
   if (!FSectionAreaCurve || !(Length > 0)) {
     // Nothing to measure against: the sections say what is missing.
-    GenerateSections({});
+    MakeSections({}, nullptr);
     GenerateLoftCurves();
     return;
   }
@@ -1993,7 +2073,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
       ClearLoftCurves();
       FFailedStation = Percents.size();
       try {
-        GenerateSections(Corrections, &Capacities);
+        MakeSections(Corrections, &Capacities);
       } catch (const std::exception&) {
         // A station that cannot take its corrected area is asked for half the step, and after a
         // third failure keeps the best one it took; the others make up the rest.
@@ -2107,7 +2187,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
   }
   if (Best != Corrections) {
     ClearLoftCurves();
-    GenerateSections(Best, &Capacities);
+    MakeSections(Best, &Capacities);
     GenerateLoftCurves();
   }
   const bool VolumeMissed = std::fabs(BestVolume / TargetVolume - 1) > 0.01;
@@ -2239,6 +2319,7 @@ void TCNMonohullGenerator::MeasureHullAgainstCurve() {
 }
 
 void TCNMonohullGenerator::GenerateLoftCurves() {
+  ++FHullSerial;
   if (!FSeparateLoftSequences) {
     RunLoftSequence(*FForwardLoftSequence, esAny, 0);
     return;

@@ -411,11 +411,40 @@ private:
     }
   };
   THullOutside HullOutsideForm(bool AWhole = false);
+  // Measures the hull outside its form, both ways, into FMeasured.
+  void MeasureHullOutsideForm();
+  // What the sections of a hull were asked for: each station's correction to the curve's area, and
+  // the most each could hold (none: unbounded), as the sections were last made (see MakeSections).
+  struct TSectionRequests {
+    std::vector<double> Corrections;
+    std::optional<std::vector<double>> Capacities;
+  };
+  // What made a hull and what measuring it found. A search tries hulls and, when a trial is
+  // refused, goes back to the hull it had: made again from its recipe, that hull is lofted once,
+  // without searching again for its stations and their requests.
+  struct THullRecipe {
+    bool FineAft = false, FineFwd = false, HoldRunVolume = false, ShoulderAsCurve = false;
+    double FirstRunVolume = 0;
+    TMVector HeldAft, HeldFwd;
+    std::vector<double> Stations;
+    TSectionRequests Sections;
+    double HullMiss = 0, WorstDepartureX = 0, ShoulderWithheld = 0;
+    bool ShortAft = false, ShortFwd = false;
+    TMVector ShortAftAt, ShortFwdAt;
+    std::string Warning;
+  };
+  THullRecipe Recipe() const;
+  // Makes the hull of ARecipe again, with every measure of it as it was.
+  void MakeAgain(const THullRecipe& ARecipe);
+  // GenerateSections, remembering what the sections were asked for.
+  void MakeSections(const std::vector<double>& AAreaCorrections, std::vector<double>* ACapacities);
+  // The sections made again as ARequests asked them, and the hull lofted through them.
+  void RemakeSections(const TSectionRequests& ARequests);
   // Makes a fine end's curve pass through what the hull held where it fell shortest of it (see
   // GenerateWithEnds); AHoldSplit: the run may keep the first curve's volume.
   void HoldFineEndsToHull(bool AHoldSplit);
   // How far the lofted lines cross each other away from where they should, of the length.
-  double LinesCrossing() const;
+  double LinesCrossing();
   // The area below the draught of the lofted hull's calculation section at X (both sides).
   double HullSectionArea(double X);
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
@@ -493,6 +522,20 @@ private:
   // multiples of the tolerance a section may depart from its curve (see AskShoulderItsCurve).
   bool FShoulderAsCurve = false;
   double FShoulderWithheld = 0;
+  // What the last sections made were asked for; and, while a hull is made again, its recipe.
+  TSectionRequests FSectionRequests;
+  const THullRecipe* FRemaking = nullptr;
+  // Renewed whenever the hull's sections or lines change; and what was measured of the hull it
+  // numbers: how far it stands outside its form up to the deck and up to the draught, and how far
+  // its lines cross.
+  uint64_t FHullSerial = 1;
+  struct THullMeasured {
+    uint64_t Serial = 0;
+    bool HasOutside = false, HasCrossing = false;
+    THullOutside Whole, Immersed;
+    double Crossing = 0;
+  };
+  THullMeasured FMeasured;
   const std::vector<double>& StationPercents() const;
 };
 
