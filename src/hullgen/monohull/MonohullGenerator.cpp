@@ -1187,9 +1187,10 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
 }
 
 TCNMonohullGenerator::THullRecipe TCNMonohullGenerator::Recipe() const {
-  return {FFineAft,    FFineFwd,   FHoldRunVolume, FShoulderAsCurve, FFirstRunVolume, FHeldAft,
-          FHeldFwd,    FStationPercents, FSectionRequests, FHullMiss, FWorstDepartureX, FShoulderWithheld,
-          FShortAft,   FShortFwd,  FShortAftAt,    FShortFwdAt,      FGenerationWarning};
+  return {FFineAft,         FFineFwd,         FHoldRunVolume, FShoulderAsCurve,  FFirstRunVolume,
+          FHeldAft,         FHeldFwd,         FStationPercents, FSectionRequests, FHullMiss,
+          FWorstDepartureX, FShoulderWithheld, FShortAft,     FShortFwd,         FShortAftAt,
+          FShortFwdAt,      FGenerationWarning};
 }
 
 void TCNMonohullGenerator::MakeAgain(const THullRecipe& ARecipe) {
