@@ -13,6 +13,11 @@ The same at 7.5 m, where the raked transom (its foot forward of the waterline's 
 immersed: the sections must reach from that end to the stem, and the prismatic coefficient they
 make (their volume over their largest area and the length between the first and the last) must be
 the 0.60 asked for, within half a percent.
+At 4.8 m no hull the generator makes follows its curve within a percent: the run must exit 1 with
+one warning naming the section that departs most, what it holds and what the curve asks there. The
+section it names must hold what it says (the calculation sections either side, interpolated), and it
+may depart no more than 1.75 % of the largest section: the generation once went back to a hull whose
+sections by the stem fell 3.0 % short of the curve where a closer one, 1.7 %, had been made.
 Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
 """
 import os
@@ -45,12 +50,20 @@ def numbers(output):
     return values
 
 
-def measure(hulvane, document, folder, settings):
-    """The hull's hydrostatics and its calculation sections (X, area), sorted by X."""
+def measure(hulvane, document, folder, settings, warned=False):
+    """The hull's hydrostatics and its calculation sections (X, area), sorted by X; with warned, also
+    the run's warnings, which it must have (and exit 1)."""
+    def check(code, output, run_name):
+        warnings = [l for l in output if l.startswith("Warning:")]
+        if warned and (code != 1 or not warnings or any(l.startswith("Error") for l in output)):
+            sys.exit("the %s run did not warn and exit 1 (%d): %s" % (run_name, code, "\n".join(output)))
+        if not warned and failed(code, output):
+            sys.exit("the %s run failed (%d): %s" % (run_name, code, "\n".join(output)))
+        return warnings
+
     code, output = run(hulvane, document, folder,
                        ["G = CNLoftGeneration1"] + settings + ["Print G.SectionArea.Count"])
-    if failed(code, output):
-        sys.exit("the count run failed (%d): %s" % (code, "\n".join(output)))
+    check(code, output, "count")
     count = int(numbers(output)[-1])
     if count < 20:
         sys.exit("too few calculation sections: %d" % count)
@@ -59,12 +72,14 @@ def measure(hulvane, document, folder, settings):
         lines.append("Print G.SectionArea.Sections[%d].Centroid.X" % i)
         lines.append("Print G.SectionArea.Sections[%d].Area" % i)
     code, output = run(hulvane, document, folder, lines)
-    if failed(code, output):
-        sys.exit("the measuring run failed (%d): %s" % (code, "\n".join(output)))
+    warnings = check(code, output, "measuring")
     values = numbers(output)
     if len(values) != 2 + 2 * count:
         sys.exit("expected %d numbers, read %d" % (2 + 2 * count, len(values)))
-    return values[0], values[1], sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
+    stations = sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
+    if warned:
+        return values[0], values[1], stations, warnings
+    return values[0], values[1], stations
 
 
 def integrate(stations):
@@ -115,6 +130,32 @@ def main():
         failures.append("the sections at 7.5 m run from X %.3f to %.3f, not over the waterline" % (aft, fwd))
     if abs(cp / 0.60 - 1) > 0.005:
         failures.append("the hull's prismatic coefficient at 7.5 m is %.4f, asked 0.60" % cp)
+
+    volume, lcb, stations, warnings = measure(hulvane, document, folder, ["G.DesignDraught = 4.8"], warned=True)
+    v, centre = integrate(stations)
+    check_sections(stations, v, centre, volume, lcb, length, failures)
+    said = re.search(r"section at X (-?[0-9.]+) holds (-?[0-9.]+) where the section area curve asks (-?[0-9.]+) "
+                     r"\(([-+][0-9.]+) % of the largest section, ([0-9.]+)\)", " ".join(warnings))
+    if len(warnings) != 1 or not said:
+        failures.append("at 4.8 m the warnings do not name one section: %s" % warnings)
+    else:
+        x, held, asked, percent, largest = (float(g) for g in said.groups())
+        print("at 4.8: sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f; section at X %.3f holds %.3f, "
+              "the curve asks %.3f (%+.2f %% of %.3f)" % (len(stations), v, centre, volume, lcb, x, held, asked,
+                                                           percent, largest))
+        if abs(100 * (held - asked) / largest - percent) > 0.01:
+            failures.append("the warning's %.2f %% is not what its areas give" % percent)
+        if abs(percent) > 1.75:
+            failures.append("at 4.8 m the section at X %.3f departs %.2f %% of the largest from the curve" % (x, percent))
+        below = [s for s in stations if s[0] <= x]
+        above = [s for s in stations if s[0] >= x]
+        if not below or not above:
+            failures.append("the section at X %.3f lies outside the calculation sections" % x)
+        else:
+            (x0, a0), (x1, a1) = below[-1], above[0]
+            between = a0 if x1 == x0 else a0 + (a1 - a0) * (x - x0) / (x1 - x0)
+            if abs(between - held) > 0.005 * largest:
+                failures.append("the hull holds %.3f at X %.3f, the warning says %.3f" % (between, x, held))
     if failures:
         sys.exit("\n".join(failures))
 

@@ -1027,8 +1027,7 @@ void TCNMonohullGenerator::Generate() {
 }
 
 void TCNMonohullGenerator::GenerateToCurve() {
-  GenerateWithEnds();
-  AddStationsToCurve();
+  if (!GenerateWithEnds()) AddStationsToCurve();
 }
 
 bool TCNMonohullGenerator::OnShoulder(double X) const {
@@ -1077,7 +1076,7 @@ void TCNMonohullGenerator::AddStationsToCurve() {
   }
 }
 
-void TCNMonohullGenerator::GenerateWithEnds() {
+bool TCNMonohullGenerator::GenerateWithEnds() {
   // Where the keel rises through the waterplane by the stern or the stem, each section towards
   // that end loses depth as well as breadth, and its area falls to nothing along the base line;
   // a curve that leaves the base line at the slope its fullness gives asks more of the last
@@ -1098,7 +1097,7 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   FHeldAft = FHeldFwd = TMVector{std::numeric_limits<double>::quiet_NaN(), 0, 0};
   FFirstRunVolume = std::numeric_limits<double>::quiet_NaN();
   GenerateOnce();
-  if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return;
+  if (!(FHullMiss > 1) || !(FShortAft || FShortFwd)) return false;
   if (FSectionAreaCurve) FFirstRunVolume = FSectionAreaCurve->VolumeAft();
   const THullRecipe FirstHull = Recipe();
   const bool HoldSplit = !FConstraints.Contains(gcLCB) && !FConstraints.Contains(gcCpAft) &&
@@ -1111,6 +1110,9 @@ void TCNMonohullGenerator::GenerateWithEnds() {
   const auto Sound = [&] {
     return FHullMiss > 0 && HullOutsideForm().NoWorseThan(First);
   };
+  // The hull that kept the run's volume, where it came closer to its curve than the first hull and
+  // stood no further outside its form, nor across its lines, without reaching the tolerance.
+  std::optional<THullRecipe> HeldRun;
   for (const bool Hold : {true, false}) {
     if (Hold && !HoldSplit) continue;
     FFineAft = ShortAft;
@@ -1124,17 +1126,33 @@ void TCNMonohullGenerator::GenerateWithEnds() {
       if (!Hold) {
         if (FHullMiss < FirstMiss) {
           HoldFineEndsToHull(HoldSplit);
-          return;
+          return false;
         }
         continue;
       }
       // Stations inboard help only once the fine end itself follows its curve.
       if (FHullMiss > 1 && !FShortAft && !FShortFwd) AddStationsToCurve();
-      if (FHullMiss <= 1 && Sound() && LinesCrossing() <= FirstCrossing + 1e-4) return;
+      if (Sound() && LinesCrossing() <= FirstCrossing + 1e-4) {
+        if (FHullMiss <= 1) return false;
+        if (FHullMiss < FirstMiss) HeldRun = Recipe();
+      }
     } catch (const std::exception&) {
     }
   }
+  // When only the hull that kept the run's volume came closer, it is not thrown away: the first
+  // hull is given its stations, and the other is made again when it stays at least a fifth closer
+  // to its curve than that. Its curve is another curve, and a hull only just closer by this measure
+  // may well be no better a hull. The yacht at 4.8 m went back to the first hull, whose sections by
+  // the stem fell 3.0 % of its largest section short of the curve even with its stations, where the
+  // hull that kept the run's volume follows it within 1.7 %.
+  if (HeldRun) {
+    MakeAgain(FirstHull);
+    AddStationsToCurve();
+    if (HeldRun->HullMiss < 0.8 * FHullMiss) MakeAgain(*HeldRun);
+    return true;
+  }
   MakeAgain(FirstHull);
+  return false;
 }
 
 void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {

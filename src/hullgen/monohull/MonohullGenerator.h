@@ -374,7 +374,8 @@ private:
   // it reached where it misses.
   void MeasureHullAgainstCurve();
   // Generate without the added stations: once, and again with fine ends where the hull fell short.
-  void GenerateWithEnds();
+  // True when the hull it leaves has had its stations added already (see AddStationsToCurve).
+  bool GenerateWithEnds();
   // Generate again with stations added where the hull departs from its curve, if it does.
   void AddStationsToCurve();
   // GenerateWithEnds, then AddStationsToCurve: the hull as close to its curve as one set of

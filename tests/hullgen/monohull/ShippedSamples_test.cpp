@@ -657,6 +657,13 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       // end, where no station was added, and it fell 2.8 % of the largest section short of the
       // curve (X 16.3); a station added there keeps it within 1 %.
       {4.9},
+      // At 4.8 the hull whose curve meets the base line tangentially at the ends of the canoe body
+      // and keeps the run's volume came closest to the curve, though not within 1 % (1.7 times the
+      // tolerance), and the one that lets the run's volume go did worse than the first hull: the
+      // generation went back to the first hull, whose sections by the stem fell 3.0 % of the
+      // largest short of the curve even with stations added (X 92.6). Kept, the closer hull holds
+      // its sections within 1.7 % (X 19.1), and it says so.
+      {4.8, 0.0175},
       // At 2.5 its section lofted at the midship section's X 50 went through the drawn curve's
       // crossings and, below the lowest (1.06 m out), a station's shape: it stood 0.06 m above the
       // drawn curve 2 m out, the buttocks stepped between the two, and the hull beside it held 1.9 %
