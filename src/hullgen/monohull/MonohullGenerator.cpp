@@ -1264,7 +1264,7 @@ void TCNMonohullGenerator::RemakeSections(const TSectionRequests& ARequests) {
 TCNMonohullGenerator::THullOutside TCNMonohullGenerator::HullOutsideForm(bool AWhole) {
   // The searches ask again of a hull they measured before (the hull they go on from, and the one
   // they keep): one measure serves each hull, both up to the deck and up to the draught.
-  if (FMeasured.Serial != FHullSerial) FMeasured = {FHullSerial};
+  if (FMeasured.Serial != FHullSerial) FMeasured = THullMeasured(FHullSerial);
   if (!FMeasured.HasOutside) {
     MeasureHullOutsideForm();
     FMeasured.HasOutside = true;
@@ -1308,7 +1308,7 @@ void TCNMonohullGenerator::MeasureHullOutsideForm() {
 }
 
 double TCNMonohullGenerator::LinesCrossing() {
-  if (FMeasured.Serial != FHullSerial) FMeasured = {FHullSerial};
+  if (FMeasured.Serial != FHullSerial) FMeasured = THullMeasured(FHullSerial);
   if (!FMeasured.HasCrossing) {
     const double Length = FFormBox.MaxX - FFormBox.MinX;
     FMeasured.Crossing =

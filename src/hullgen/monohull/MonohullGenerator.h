@@ -531,6 +531,7 @@ private:
   // its lines cross.
   uint64_t FHullSerial = 1;
   struct THullMeasured {
+    explicit THullMeasured(uint64_t ASerial = 0) : Serial(ASerial) {}
     uint64_t Serial = 0;
     bool HasOutside = false, HasCrossing = false;
     THullOutside Whole, Immersed;
