@@ -378,8 +378,8 @@ private:
   bool GenerateWithEnds();
   // Generate again with stations added where the hull departs from its curve, if it does.
   void AddStationsToCurve();
-  // GenerateWithEnds, then AddStationsToCurve: the hull as close to its curve as one set of
-  // requests gets it.
+  // GenerateWithEnds, then AddStationsToCurve unless the hull it left has its stations already:
+  // the hull as close to its curve as one set of requests gets it.
   void GenerateToCurve();
   // Generate again with the shoulder's stations asked all the curve asks there, where holding them
   // to a fair section's fill of their frame left the hull off its curve.
