@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -116,22 +117,27 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   for (TZtGroupBox* G : HullFormGroups()) EXPECT_TRUE(G->isEnabled()) << G->objectName().toStdString();
   EXPECT_EQ(12, Frame->GenerationGrid->rowCount());
 
-  // The generation sections 10, 25, 50: after the last, before the first, between two.
-  Entity->Sizing().SetStationList(3, {10, 25, 50});
   // Every edit below regenerates the hull; lofted through every tenth of its hundred sections it
-  // takes a tenth of the time, and the frame's edits are the same.
+  // takes a tenth of the time, and the frame's edits are the same. The sizing's own generation
+  // sections are kept: a hull made from a handful of them misses its curve, and the searches for a
+  // closer one made each edit cost ten times as much.
   std::vector<double> Sparse;
   for (size_t I = 0; I < Entity->Sizing().Sections().size(); I += 10) Sparse.push_back(Entity->Sizing().Sections()[I]);
   ASSERT_GE(Sparse.size(), 5u);
   Entity->Sizing().SetStationList(0, Sparse);
   Frame->UpdateFrame();
-  ASSERT_EQ(3, Frame->GenerationGrid->rowCount());
+  const std::vector<double> Initial = Generation();
+  ASSERT_EQ(12u, Initial.size());
   const int Before = Undos();
+  // After the last, before the first, between two.
+  const int Last = static_cast<int>(Initial.size()) - 1;
   const struct {
     int Row;
     QToolButton* Button;
     double Added;
-  } Cases[] = {{2, Frame->InsertAfter, 51}, {0, Frame->InsertBefore, 9}, {2, Frame->InsertAfter, 37.5}};
+  } Cases[] = {{Last, Frame->InsertAfter, Initial[Last] + 1},
+               {0, Frame->InsertBefore, Initial[0] - 1},
+               {6, Frame->InsertAfter, (Initial[5] + Initial[6]) / 2}};
   int Steps = 0;
   for (const auto& C : Cases) {
     Frame->GenerationGrid->setCurrentCell(C.Row, 1);
@@ -142,7 +148,10 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
     EXPECT_NE(V.end(), std::find(V.begin(), V.end(), C.Added)) << C.Added;
     EXPECT_TRUE(std::is_sorted(V.begin(), V.end()));
   }
-  EXPECT_EQ((std::vector<double>{9, 10, 25, 37.5, 50, 51}), Generation());
+  std::vector<double> Expected = Initial;
+  for (const auto& C : Cases) Expected.push_back(C.Added);
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Expected, Generation());
   EXPECT_EQ(Before + Steps, Undos());
 
   // Deleting waterlines follows the waterline list, whatever the section list has selected.
@@ -155,7 +164,7 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
   ASSERT_TRUE(Frame->Stations[1].Delete->isEnabled());
   QTest::mouseClick(Frame->Stations[1].Delete, Qt::LeftButton);
   EXPECT_EQ(Sections, Entity->Sizing().Sections());
-  std::vector<double> Expected = Waterlines;
+  Expected = Waterlines;
   Expected.erase(Expected.begin() + 1, Expected.begin() + 3);
   EXPECT_EQ(Expected, Entity->Sizing().Waterlines());
   EXPECT_EQ(static_cast<int>(Expected.size()), Frame->Stations[1].List->count());
