@@ -119,8 +119,8 @@ TEST_F(CNMonohullInitialSizingFrameTest, AtTheHullFormLevelTheStationsAndSequenc
 
   // Every edit below regenerates the hull; lofted through every tenth of its hundred sections it
   // takes a tenth of the time, and the frame's edits are the same. The sizing's own generation
-  // sections are kept: a hull made from a handful of them misses its curve, and the searches for a
-  // closer one made each edit cost ten times as much.
+  // sections are kept: a hull made from three of them missed its curve, and the searches for a
+  // closer one made each edit cost five to fifteen times as much.
   std::vector<double> Sparse;
   for (size_t I = 0; I < Entity->Sizing().Sections().size(); I += 10) Sparse.push_back(Entity->Sizing().Sections()[I]);
   ASSERT_GE(Sparse.size(), 5u);
