@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -306,11 +307,20 @@ struct WeldedMesh {
   std::vector<std::array<int, 3>> Faces;
 
   explicit WeldedMesh(const std::vector<std::array<TMVector, 3>>& ATriangles, double ATolerance = 1e-7) {
-    std::map<std::tuple<long long, long long, long long>, std::vector<int>> Cells;
+    // A hashed grid: the ordered map of cells took two fifths of the probe networks' tests, each
+    // vertex looking up its 27 neighbouring cells.
+    using TCell = std::tuple<long long, long long, long long>;
+    struct TCellHash {
+      size_t operator()(const TCell& C) const {
+        const auto H = std::hash<long long>{};
+        return H(std::get<0>(C)) * 73856093u ^ H(std::get<1>(C)) * 19349663u ^ H(std::get<2>(C)) * 83492791u;
+      }
+    };
+    std::unordered_map<TCell, std::vector<int>, TCellHash> Cells;
     auto Key = [&](const TMVector& P, int DX, int DY, int DZ) {
-      return std::make_tuple(static_cast<long long>(std::floor(P.X / (4 * ATolerance))) + DX,
-                             static_cast<long long>(std::floor(P.Y / (4 * ATolerance))) + DY,
-                             static_cast<long long>(std::floor(P.Z / (4 * ATolerance))) + DZ);
+      return TCell(static_cast<long long>(std::floor(P.X / (4 * ATolerance))) + DX,
+                   static_cast<long long>(std::floor(P.Y / (4 * ATolerance))) + DY,
+                   static_cast<long long>(std::floor(P.Z / (4 * ATolerance))) + DZ);
     };
     auto Index = [&](const TMVector& P) {
       for (int DX = -1; DX <= 1; ++DX)
