@@ -86,26 +86,34 @@ std::vector<TMVector> MhgKeelProfile(TCNCurveReferences& ACurves, const TMaxMin&
   std::vector<TMVector> Profile;
   const double Length = AFormBox.MaxX - AFormBox.MinX;
   if (!(Length > 0)) return Profile;
-  for (int K = 0; K <= Steps; ++K) {
-    const double X = AFormBox.MinX + Length * K / Steps;
-    std::optional<double> Lowest;
-    double Widest = 0;
-    const auto Take = [&](double Y, double Z) {
-      Lowest = Lowest ? std::min(*Lowest, Z) : Z;
-      Widest = std::max(Widest, std::fabs(Y));
-    };
-    for (const auto& Line : Lines)
-      for (int I = 0; I + 1 < Line->Count(); ++I) {
-        const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
-        if (P.X == X) Take(P.Y, P.Z);
-        if (Q.X == X) Take(Q.Y, Q.Z);
+  const auto StationX = [&](int K) { return AFormBox.MinX + Length * K / Steps; };
+  std::vector<std::optional<double>> Lowest(Steps + 1);
+  std::vector<double> Widest(Steps + 1, 0.0);
+  const auto Take = [&](int K, double Y, double Z) {
+    Lowest[K] = Lowest[K] ? std::min(*Lowest[K], Z) : Z;
+    Widest[K] = std::max(Widest[K], std::fabs(Y));
+  };
+  // Each span of each line is visited once, at the stations its X range reaches (a step either
+  // side for the rounding of the division), rather than every span at every station.
+  for (const auto& Line : Lines)
+    for (int I = 0; I + 1 < Line->Count(); ++I) {
+      const TRPoint &P = *Line->GetPoint(I), &Q = *Line->GetPoint(I + 1);
+      const double Lo = std::min(P.X, Q.X), Hi = std::max(P.X, Q.X);
+      if (!(Hi >= AFormBox.MinX) || !(Lo <= AFormBox.MaxX)) continue;
+      const int First = std::max(0, static_cast<int>(std::floor((Lo - AFormBox.MinX) / Length * Steps)) - 1);
+      const int Last = std::min(Steps, static_cast<int>(std::ceil((Hi - AFormBox.MinX) / Length * Steps)) + 1);
+      for (int K = First; K <= Last; ++K) {
+        const double X = StationX(K);
+        if (P.X == X) Take(K, P.Y, P.Z);
+        if (Q.X == X) Take(K, Q.Y, Q.Z);
         if ((P.X - X) * (Q.X - X) < 0) {
           const double F = (X - P.X) / (Q.X - P.X);
-          Take(P.Y + (Q.Y - P.Y) * F, P.Z + (Q.Z - P.Z) * F);
+          Take(K, P.Y + (Q.Y - P.Y) * F, P.Z + (Q.Z - P.Z) * F);
         }
       }
-    if (Lowest) Profile.push_back({X, Widest, *Lowest});
-  }
+    }
+  for (int K = 0; K <= Steps; ++K)
+    if (Lowest[K]) Profile.push_back({StationX(K), Widest[K], *Lowest[K]});
   return Profile;
 }
 
