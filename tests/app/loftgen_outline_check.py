@@ -19,9 +19,8 @@ files are read with ezdxf, and here:
 - the lofted section in the plane of each drawn midship section lies on that curve within a
   thousandth of the depth, from the keel to the deck;
 - a run that follows its section area curve exits 0 without a warning; where the sections cannot
-  (the closed ship at 1.9, 1.5 and 1.0 m, the small ship at 1.5, 1.3 and 1.0 m and the fine one
-  at 1.3 and 1.0 m, their stern and stem rising through the waterplane) the run must say so in a
-  "Warning:" line naming the section and fail with exit code 1, and its lines must still keep
+  (the closed ship at 1.0 m, its stern and stem rising through the waterplane) the run must say so
+  in a "Warning:" line naming the section and fail with exit code 1, and its lines must still keep
   inside the deck and above the keel.
 Usage: loftgen_outline_check.py <hulvane> <documents folder> <work folder>
 Exit 77 when ezdxf is missing outside CI.
@@ -76,11 +75,12 @@ CASES = [
     # the stem between two stations swelled past the one above it.
     ("loftgen_fine.geo", 5.7, False),
     ("loftgen_closed.geo", 2.5, False),
-    ("loftgen_closed.geo", 1.5, True),
-    # At 1.9 m its sections where the flat of bottom begins hold less than the curve asks (which it
-    # says); at 1.8 m its buttocks by the stern lay 0.015 m below the stern's profile, which bulges
-    # above their chords between two stations.
-    ("loftgen_closed.geo", 1.9, True),
+    # At 1.5 and 1.9 m its sections where the flat of bottom begins held less than the curve asks
+    # (which it said) until its design waterline passed through sections made to the curve towards
+    # the stern; at 1.8 m its buttocks by the stern lay 0.015 m below the stern's profile, which
+    # bulges above their chords between two stations.
+    ("loftgen_closed.geo", 1.5, False),
+    ("loftgen_closed.geo", 1.9, False),
     ("loftgen_closed.geo", 4.5, False),
     # At 1.0 m its top waterline bowed 0.008 m out past the deck at X 69.7; since its flat of side
     # runs up to the deck, its sections where the flat of bottom begins hold a little more than the

@@ -13,11 +13,13 @@ The same at 7.5 m, where the raked transom (its foot forward of the waterline's 
 immersed: the sections must reach from that end to the stem, and the prismatic coefficient they
 make (their volume over their largest area and the length between the first and the last) must be
 the 0.60 asked for, within half a percent.
-At 4.8 m no hull the generator makes follows its curve within a percent: the run must exit 1 with
+At 4.8 m, where the sections by the stem once fell 3.0 % and then 1.7 % of the largest short of the
+curve, the run exits 0 without a warning, its sections agree with the hydrostatics and make the
+prismatic coefficient asked for.
+At 1.2 m no hull the generator makes follows its curve within a percent: the run must exit 1 with
 one warning naming the section that departs most, what it holds and what the curve asks there. The
 section it names must hold what it says (the calculation sections either side, interpolated), and it
-may depart no more than 1.75 % of the largest section: the generation once went back to a hull whose
-sections by the stem fell 3.0 % short of the curve where a closer one, 1.7 %, had been made.
+may depart no more than 2 % of the largest section.
 Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
 """
 import os
@@ -131,22 +133,37 @@ def main():
     if abs(cp / 0.60 - 1) > 0.005:
         failures.append("the hull's prismatic coefficient at 7.5 m is %.4f, asked 0.60" % cp)
 
-    volume, lcb, stations, warnings = measure(hulvane, document, folder, ["G.DesignDraught = 4.8"], warned=True)
+    # At 4.8 m the hull follows its curve within a percent now, its design waterline passing through
+    # sections made to the curve by the ends: its sections by the stem once fell 3.0 %, and then
+    # 1.7 %, of the largest short of it, and the run warned.
+    volume, lcb, stations = measure(hulvane, document, folder, ["G.DesignDraught = 4.8"])
+    v, centre = integrate(stations)
+    largest = max(area for _, area in stations)
+    cp = v / (largest * (max(x for x, _ in stations) - min(x for x, _ in stations)))
+    print("at 4.8: sections %d: volume %.2f centre %.3f, Cp %.4f; hydrostatics %.2f %.3f"
+          % (len(stations), v, centre, cp, volume, lcb))
+    check_sections(stations, v, centre, volume, lcb, length, failures)
+    if abs(cp / 0.60 - 1) > 0.005:
+        failures.append("the hull's prismatic coefficient at 4.8 m is %.4f, asked 0.60" % cp)
+
+    # At 1.2 m, where the keel drawn through its points sags below them forward of the midship
+    # section, no hull the generator makes follows its curve within a percent.
+    volume, lcb, stations, warnings = measure(hulvane, document, folder, ["G.DesignDraught = 1.2"], warned=True)
     v, centre = integrate(stations)
     check_sections(stations, v, centre, volume, lcb, length, failures)
     said = re.search(r"section at X (-?[0-9.]+) holds (-?[0-9.]+) where the section area curve asks (-?[0-9.]+) "
                      r"\(([-+][0-9.]+) % of the largest section, ([0-9.]+)\)", " ".join(warnings))
     if len(warnings) != 1 or not said:
-        failures.append("at 4.8 m the warnings do not name one section: %s" % warnings)
+        failures.append("at 1.2 m the warnings do not name one section: %s" % warnings)
     else:
         x, held, asked, percent, largest = (float(g) for g in said.groups())
-        print("at 4.8: sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f; section at X %.3f holds %.3f, "
+        print("at 1.2: sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f; section at X %.3f holds %.3f, "
               "the curve asks %.3f (%+.2f %% of %.3f)" % (len(stations), v, centre, volume, lcb, x, held, asked,
                                                            percent, largest))
         if abs(100 * (held - asked) / largest - percent) > 0.01:
             failures.append("the warning's %.2f %% is not what its areas give" % percent)
-        if abs(percent) > 1.75:
-            failures.append("at 4.8 m the section at X %.3f departs %.2f %% of the largest from the curve" % (x, percent))
+        if abs(percent) > 2.0:
+            failures.append("at 1.2 m the section at X %.3f departs %.2f %% of the largest from the curve" % (x, percent))
         below = [s for s in stations if s[0] <= x]
         above = [s for s in stations if s[0] >= x]
         if not below or not above:

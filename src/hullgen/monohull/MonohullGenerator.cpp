@@ -1029,9 +1029,10 @@ void TCNMonohullGenerator::ClearGenerated() {
 }
 
 void TCNMonohullGenerator::Generate() {
-  FAddStations = FShoulderAsCurve = false;
+  FAddStations = FShoulderAsCurve = FWaterlineToCurve = false;
   GenerateToCurve();
   AskShoulderItsCurve();
+  AskWaterlineItsCurve();
 }
 
 void TCNMonohullGenerator::GenerateToCurve() {
@@ -1064,6 +1065,39 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
       if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
     } catch (const std::exception&) {
     }
+  }
+  MakeAgain(FirstHull);
+}
+
+void TCNMonohullGenerator::AskWaterlineItsCurve() {
+  // The design waterline passes through one section made to the curve, midway between the middle
+  // body and each end, and its fit is free beyond it: by a fine end it may narrow faster than the
+  // curve's areas fall, and the sections there, held to its breadth, cannot hold what the curve
+  // asks. The closed small ship at 1.8 m: at X 12.8 the waterline stood 2.05 m out and the station
+  // 0.49 m deep on the rising stern, a frame of 2.0 m² where the curve asked 2.21, and every other
+  // search left its sections by the stern 3.7 % of the largest short of the curve (1.9 % with this
+  // one; at 1.7 m 3.7 % as well, and within 1 % with it). A hull still off its curve, short of it
+  // towards an end or departing most beyond one of those midway sections, is made once more, its
+  // waterline also passing through sections made to the curve further towards the ends, and kept
+  // when it follows its curve more closely and stands no further outside its form, below it or
+  // across its lines; else the first hull is made again. (Tried on every hull still off its curve,
+  // it mended one draught more of the two hundred the samples were measured at, and the generator
+  // tests took half as long again: their small networks rarely follow their curves.)
+  if (!(FHullMiss > 1)) return;
+  const bool Free = FWorstDepartureX < FWaterlineMidAft || FWorstDepartureX > FWaterlineMidFwd;
+  if (!FShortAft && !FShortFwd && !Free) return;
+  const double FirstMiss = FHullMiss;
+  const THullOutside First = HullOutsideForm(true);
+  const THullRecipe FirstHull = Recipe();
+  const MhgFlagWhile Again(FRegenerating);
+  FWaterlineToCurve = true;
+  try {
+    FGenerationWarning.clear();
+    FAddStations = FShoulderAsCurve = false;
+    GenerateToCurve();
+    AskShoulderItsCurve();
+    if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
+  } catch (const std::exception&) {
   }
   MakeAgain(FirstHull);
 }
@@ -1213,7 +1247,7 @@ void TCNMonohullGenerator::HoldFineEndsToHull(bool AHoldSplit) {
 }
 
 TCNMonohullGenerator::THullRecipe TCNMonohullGenerator::Recipe() const {
-  return {FFineAft,         FFineFwd,         FHoldRunVolume, FShoulderAsCurve,  FFirstRunVolume,
+  return {FFineAft,         FFineFwd,         FHoldRunVolume, FShoulderAsCurve,  FWaterlineToCurve, FFirstRunVolume,
           FHeldAft,         FHeldFwd,         FStationPercents, FSectionRequests, FHullMiss,
           FWorstDepartureX, FShoulderWithheld, FShortAft,     FShortFwd,         FShortAftAt,
           FShortFwdAt,      FGenerationWarning};
@@ -1239,6 +1273,7 @@ void TCNMonohullGenerator::MakeAgain(const THullRecipe& ARecipe) {
     } Remaking{*this, AsCurve};
     FRemaking = &ARecipe;
     FShoulderAsCurve = ARecipe.ShoulderAsCurve;
+    FWaterlineToCurve = ARecipe.WaterlineToCurve;
     GenerateOnce();
   }
   FHullMiss = ARecipe.HullMiss;
@@ -1610,8 +1645,33 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
     Copy->Assign(Section->Curve());
     FWaterlineRefinementSections.push_back(std::move(Copy));
   };
-  EndSection((AWaterline.PMBFwd().X + AWaterline.Fwd().X) / 2, true);
-  EndSection((AWaterline.Aft().X + AWaterline.PMBAft().X) / 2, false);
+  FWaterlineMidFwd = (AWaterline.PMBFwd().X + AWaterline.Fwd().X) / 2;
+  FWaterlineMidAft = (AWaterline.Aft().X + AWaterline.PMBAft().X) / 2;
+  EndSection(FWaterlineMidFwd, true);
+  EndSection(FWaterlineMidAft, false);
+  if (FWaterlineToCurve) {
+    // Further points towards the ends, each at the breadth its section made to the curve takes at
+    // the draught, within the form's outline (see AskWaterlineItsCurve). Of the places tried on the
+    // shipped samples these failed no generation; with a point a quarter of the way out, or at
+    // 0.95, most generations failed, a section inboard of them no longer reaching its area.
+    for (const double Part : {0.75, 0.9})
+      for (const bool Bow : {true, false}) {
+        const double From = Bow ? AWaterline.PMBFwd().X : AWaterline.PMBAft().X;
+        const double X = From + Part * ((Bow ? AWaterline.Fwd().X : AWaterline.Aft().X) - From);
+        TCNIntersectionPoints Points;
+        auto Section = MakeSection(X, Points, toCurveTangentsOnly, goGenerateAreaOptimiseWL, GetSectionArea(X), true);
+        double Y = Section->HalfBreadth(FDraught);
+        if (!std::isfinite(Y)) continue;
+        if (const std::optional<double> Outline = LoftKeelAt(FKeelProfile, X, 1)) Y = std::min(Y, *Outline);
+        if (Bow)
+          AWaterline.AddBowPoint({X, Y, FDraught});
+        else
+          AWaterline.AddSternPoint({X, Y, FDraught});
+        auto Copy = std::make_unique<TBSpline>();
+        Copy->Assign(Section->Curve());
+        FWaterlineRefinementSections.push_back(std::move(Copy));
+      }
+  }
   AWaterline.SetFormBox(MhgFormBox(*FCurves));
   AWaterline.SetFormProfile(FKeelProfile);
   AWaterline.Generate(FDraught, *FManifold, *FTopology);

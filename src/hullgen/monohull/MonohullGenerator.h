@@ -384,6 +384,9 @@ private:
   // Generate again with the shoulder's stations asked all the curve asks there, where holding them
   // to a fair section's fill of their frame left the hull off its curve.
   void AskShoulderItsCurve();
+  // Generate again with the design waterline passing also through sections made to the curve near
+  // the ends, where the hull left by the others is still off its curve.
+  void AskWaterlineItsCurve();
   // Whether the curve asks at X as much as the shoulder of the body holds (MhgShoulder of the
   // largest section or more).
   bool OnShoulder(double X) const;
@@ -424,7 +427,7 @@ private:
   // refused, goes back to the hull it had: made again from its recipe, that hull is lofted once,
   // without searching again for its stations and their requests.
   struct THullRecipe {
-    bool FineAft = false, FineFwd = false, HoldRunVolume = false, ShoulderAsCurve = false;
+    bool FineAft = false, FineFwd = false, HoldRunVolume = false, ShoulderAsCurve = false, WaterlineToCurve = false;
     double FirstRunVolume = 0;
     TMVector HeldAft, HeldFwd;
     std::vector<double> Stations;
@@ -523,6 +526,13 @@ private:
   // multiples of the tolerance a section may depart from its curve (see AskShoulderItsCurve).
   bool FShoulderAsCurve = false;
   double FShoulderWithheld = 0;
+  // While the design waterline is made to pass through sections generated to the curve at three
+  // quarters and nine tenths of the way from the middle body to each end (see AskWaterlineItsCurve);
+  // and the X of the sections it passes through midway along the run and the entrance, beyond
+  // which its fit is free.
+  bool FWaterlineToCurve = false;
+  double FWaterlineMidAft = std::numeric_limits<double>::quiet_NaN();
+  double FWaterlineMidFwd = std::numeric_limits<double>::quiet_NaN();
   // What the last sections made were asked for; and, while a hull is made again, its recipe.
   TSectionRequests FSectionRequests;
   const THullRecipe* FRemaking = nullptr;

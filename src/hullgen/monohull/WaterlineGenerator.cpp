@@ -211,15 +211,9 @@ TMVector TCNWaterlineGenerator::PMBFwd() const { return FPMBFwdPoint ? FPMBFwdPo
 TMVector TCNWaterlineGenerator::PMBAft() const { return FPMBAftPoint ? FPMBAftPoint->FPosition : TMVector{}; }
 TMVector TCNWaterlineGenerator::Aft() const { return FAftPoint ? FAftPoint->FPosition : TMVector{}; }
 
-void TCNWaterlineGenerator::SetBowPoint(const TMVector& APoint) {
-  FBowPoint = APoint;
-  FHasBowPoint = true;
-}
+void TCNWaterlineGenerator::SetBowPoint(const TMVector& APoint) { FBowPoints = {APoint}; }
 
-void TCNWaterlineGenerator::SetSternPoint(const TMVector& APoint) {
-  FSternPoint = APoint;
-  FHasSternPoint = true;
-}
+void TCNWaterlineGenerator::SetSternPoint(const TMVector& APoint) { FSternPoints = {APoint}; }
 
 bool TCNWaterlineGenerator::GenerateConnections(double ADraught, TManifold& AManifold,
                                                 TCNMonohullTopology& ATopology, TProcessTiming* AProcessTiming) {
@@ -293,7 +287,7 @@ double TCNWaterlineGenerator::OutsideOutline(const TBSpline& ACurve) const {
 bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, TCNMonohullTopology& /*ATopology*/) {
   if (FBowEdge == nullptr || FSternEdge == nullptr) CreateEdges(AManifold);
   auto Fit = [this](const TMVector& AStart, const TMVector& AEnd, const TMVector* AStartTangent,
-                    const TMVector* AEndTangent, bool AHasThrough, const TMVector& AThrough) {
+                    const TMVector* AEndTangent, const std::vector<TMVector>& AThrough) {
     TCurveGenerator Generator(opXY);
     Generator.SetControlPointCount(WlgControlPoints);
     Generator.SetStartPoint(AStart);
@@ -302,7 +296,7 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
     if (AEndTangent != nullptr) Generator.SetEndTangent(*AEndTangent);
     Generator.SetOptimiseStartTangent(true);
     Generator.SetOptimiseEndTangent(true);
-    if (AHasThrough) Generator.ThroughPoints().Add(AThrough);
+    for (const TMVector& P : AThrough) Generator.ThroughPoints().Add(P);
     Generator.Generate(false);
     std::unique_ptr<TBSpline> Curve = Generator.Curve() != nullptr ? Generator.Curve()->Copy() : nullptr;
     // Fitted through an end section's point with its tangents optimised, the curve may swell past
@@ -337,7 +331,7 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
   };
   if (FBowEdge != nullptr) {
     const auto Bow = [&](const TMVector& AAhead) {
-      return Fit(FPMBFwdPoint->FPosition, FFwdPoint->FPosition, &AAhead, nullptr, FHasBowPoint, FBowPoint);
+      return Fit(FPMBFwdPoint->FPosition, FFwdPoint->FPosition, &AAhead, nullptr, FBowPoints);
     };
     if (auto Curve = Leaving(FPMBFwdPoint->FPosition, 1, Bow(TMVector{1, 0, 0}), Bow)) {
       FBowCurve = std::move(Curve);
@@ -346,7 +340,7 @@ bool TCNWaterlineGenerator::Generate(double /*ADraught*/, TManifold& AManifold, 
   }
   if (FSternEdge != nullptr) {
     const auto Stern = [&](const TMVector& AAstern) {
-      return Fit(FAftPoint->FPosition, FPMBAftPoint->FPosition, nullptr, &AAstern, FHasSternPoint, FSternPoint);
+      return Fit(FAftPoint->FPosition, FPMBAftPoint->FPosition, nullptr, &AAstern, FSternPoints);
     };
     if (auto Curve = Leaving(FPMBAftPoint->FPosition, -1, Stern(TMVector{-1, 0, 0}), Stern)) {
       FSternCurve = std::move(Curve);

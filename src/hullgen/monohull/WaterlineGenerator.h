@@ -63,8 +63,12 @@ public:
   bool CreateEdges(TManifold& AManifold);
   // Fits the bow and stern curves (making the edges first when either is missing). Always false.
   bool Generate(double ADraught, TManifold& AManifold, TCNMonohullTopology& ATopology);
+  // The point each half passes through between the middle body and its end; the Add forms give it
+  // more points to pass through as well.
   void SetBowPoint(const TMVector& APoint);
   void SetSternPoint(const TMVector& APoint);
+  void AddBowPoint(const TMVector& APoint) { FBowPoints.push_back(APoint); }
+  void AddSternPoint(const TMVector& APoint) { FSternPoints.push_back(APoint); }
   // The box of the form's curves: the bow and stern curves fitted through their points are held
   // within its widest half-breadth.
   void SetFormBox(const TMaxMin& ABox) { FFormBox = ABox; }
@@ -95,9 +99,7 @@ private:
   TEdge* FSternEdge = nullptr;
   std::unique_ptr<TBSpline> FBowCurve, FSternCurve;
   std::unique_ptr<TCNIntersectionPoint> FFwdPoint, FPMBFwdPoint, FPMBAftPoint, FAftPoint;
-  bool FHasBowPoint = false;
-  bool FHasSternPoint = false;
-  TMVector FBowPoint, FSternPoint;
+  std::vector<TMVector> FBowPoints, FSternPoints;
   std::optional<TMaxMin> FFormBox;
   std::vector<TMVector> FFormProfile;
   // The slope dY/dX the design waterline leaves the midship point AAt with towards ASide (+1 the

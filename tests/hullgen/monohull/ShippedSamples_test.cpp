@@ -594,12 +594,14 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
   CheckSample("loftgen_closed.geo", {
       {2.5},
       {3.0},
-      {1.5, 0.016},
       // At 1.9 its sections where the flat of bottom begins (X 30.5) held 4.4 % of the largest
-      // less than the curve asks; with the stations held above their feet, 1.2 % (X 31.4), and the
-      // generation says so. The hull keeps within its outline and above its keel. (At 1.8 no hull
-      // held the curve's centre while the stations by the stern sagged below their feet.)
-      {1.9, 0.0125},
+      // less than the curve asks; with the stations held above their feet 1.2 % (X 31.4), and at
+      // 1.5 1.5 % (X 32.2), and the generation said so. With its design waterline passing through
+      // sections made to the curve towards the stern as well, the hull keeps within 1 % at both.
+      // (At 1.8 no hull held the curve's centre while the stations by the stern sagged below their
+      // feet.)
+      {1.5},
+      {1.9},
       // At 1.0 its lines, 0.0046 of the depth outside the outline by the stem before they were held
       // within it above the draught and 0.0018 before the holds between the stations were shortened
       // where they turned a line back (see the small ship), keep within the thousandth. With the flat
@@ -661,9 +663,10 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       // and keeps the run's volume came closest to the curve, though not within 1 % (1.7 times the
       // tolerance), and the one that lets the run's volume go did worse than the first hull: the
       // generation went back to the first hull, whose sections by the stem fell 3.0 % of the
-      // largest short of the curve even with stations added (X 92.6). Kept, the closer hull holds
-      // its sections within 1.7 % (X 19.1), and it says so.
-      {4.8, 0.0175},
+      // largest short of the curve even with stations added (X 92.6). Kept, the closer hull held
+      // its sections within 1.7 % (X 19.1); with its design waterline passing through sections
+      // made to the curve towards the ends as well, within 1 %.
+      {4.8},
       // At 2.5 its section lofted at the midship section's X 50 went through the drawn curve's
       // crossings and, below the lowest (1.06 m out), a station's shape: it stood 0.06 m above the
       // drawn curve 2 m out, the buttocks stepped between the two, and the hull beside it held 1.9 %
