@@ -1628,9 +1628,18 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
   TFrenetFrame BowFrame{}, SternFrame{};
   bool HasBow = false, HasStern = false;
   const TMPlane Waterplane = LoftPlaneToPlane({lpZ, FDraught});
+  // The section at X made to the curve, its waterline breadth its own (it reads the crossings in
+  // APoints, which must outlive it); a copy of it is kept to be shown.
+  const auto SectionToCurve = [&](double X, TCNIntersectionPoints& APoints) {
+    auto Section = MakeSection(X, APoints, toCurveTangentsOnly, goGenerateAreaOptimiseWL, GetSectionArea(X), true);
+    auto Copy = std::make_unique<TBSpline>();
+    Copy->Assign(Section->Curve());
+    FWaterlineRefinementSections.push_back(std::move(Copy));
+    return Section;
+  };
   const auto EndSection = [&](double X, bool ABow) {
     TCNIntersectionPoints Points;
-    auto Section = MakeSection(X, Points, toCurveTangentsOnly, goGenerateAreaOptimiseWL, GetSectionArea(X), true);
+    const auto Section = SectionToCurve(X, Points);
     const TMVector P{X, Section->HalfBreadth(FDraught), FDraught};
     if (ABow) {
       AWaterline.SetBowPoint(P);
@@ -1641,9 +1650,6 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
       SternFrame = Section->FrenetAtIntersection(Waterplane);
       HasStern = true;
     }
-    auto Copy = std::make_unique<TBSpline>();
-    Copy->Assign(Section->Curve());
-    FWaterlineRefinementSections.push_back(std::move(Copy));
   };
   FWaterlineMidFwd = (AWaterline.PMBFwd().X + AWaterline.Fwd().X) / 2;
   FWaterlineMidAft = (AWaterline.Aft().X + AWaterline.PMBAft().X) / 2;
@@ -1659,17 +1665,13 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
         const double From = Bow ? AWaterline.PMBFwd().X : AWaterline.PMBAft().X;
         const double X = From + Part * ((Bow ? AWaterline.Fwd().X : AWaterline.Aft().X) - From);
         TCNIntersectionPoints Points;
-        auto Section = MakeSection(X, Points, toCurveTangentsOnly, goGenerateAreaOptimiseWL, GetSectionArea(X), true);
-        double Y = Section->HalfBreadth(FDraught);
+        double Y = SectionToCurve(X, Points)->HalfBreadth(FDraught);
         if (!std::isfinite(Y)) continue;
         if (const std::optional<double> Outline = LoftKeelAt(FKeelProfile, X, 1)) Y = std::min(Y, *Outline);
         if (Bow)
           AWaterline.AddBowPoint({X, Y, FDraught});
         else
           AWaterline.AddSternPoint({X, Y, FDraught});
-        auto Copy = std::make_unique<TBSpline>();
-        Copy->Assign(Section->Curve());
-        FWaterlineRefinementSections.push_back(std::move(Copy));
       }
   }
   AWaterline.SetFormBox(MhgFormBox(*FCurves));
