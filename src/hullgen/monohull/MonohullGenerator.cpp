@@ -1053,20 +1053,10 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
   // tolerance (both in multiples of it), and kept when it follows its curve more closely and stands
   // no further outside its form, below it or across its lines; else the first hull is made again.
   if (!(FHullMiss > 1) || !(FShoulderWithheld > FHullMiss - 1)) return;
-  const double FirstMiss = FHullMiss;
-  const THullOutside First = HullOutsideForm(true);
-  const THullRecipe FirstHull = Recipe();
-  const MhgFlagWhile Again(FRegenerating);
-  {
+  KeepCloserHull([this] {
     const MhgFlagWhile AsCurve(FShoulderAsCurve);
-    try {
-      FGenerationWarning.clear();
-      GenerateToCurve();
-      if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
-    } catch (const std::exception&) {
-    }
-  }
-  MakeAgain(FirstHull);
+    GenerateToCurve();
+  });
 }
 
 void TCNMonohullGenerator::AskWaterlineItsCurve() {
@@ -1086,16 +1076,22 @@ void TCNMonohullGenerator::AskWaterlineItsCurve() {
   if (!(FHullMiss > 1)) return;
   const bool Free = FWorstDepartureX < FWaterlineMidAft || FWorstDepartureX > FWaterlineMidFwd;
   if (!FShortAft && !FShortFwd && !Free) return;
+  KeepCloserHull([this] {
+    FWaterlineToCurve = true;
+    FAddStations = FShoulderAsCurve = false;
+    GenerateToCurve();
+    AskShoulderItsCurve();
+  });
+}
+
+void TCNMonohullGenerator::KeepCloserHull(const std::function<void()>& AMake) {
   const double FirstMiss = FHullMiss;
   const THullOutside First = HullOutsideForm(true);
   const THullRecipe FirstHull = Recipe();
   const MhgFlagWhile Again(FRegenerating);
-  FWaterlineToCurve = true;
   try {
     FGenerationWarning.clear();
-    FAddStations = FShoulderAsCurve = false;
-    GenerateToCurve();
-    AskShoulderItsCurve();
+    AMake();
     if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
   } catch (const std::exception&) {
   }

@@ -8,6 +8,7 @@
 // curves and itself.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <memory>
@@ -387,6 +388,10 @@ private:
   // Generate again with the design waterline passing also through sections made to the curve near
   // the ends, where the hull left by the others is still off its curve.
   void AskWaterlineItsCurve();
+  // Makes the hull again by AMake and keeps it when it follows its curve more closely than the hull
+  // it had and stands no further outside its form, below it or across its lines; else makes the
+  // hull it had again from its recipe.
+  void KeepCloserHull(const std::function<void()>& AMake);
   // Whether the curve asks at X as much as the shoulder of the body holds (MhgShoulder of the
   // largest section or more).
   bool OnShoulder(double X) const;
