@@ -194,6 +194,8 @@ constexpr double MhgAddedStationClearance = 0.01;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;
+// Passes of the fit's corrections without a closer hull after which it stops.
+constexpr int MhgStalledPasses = 5;
 
 // The stations whose curve area is this much of the midship area or more lie on the shoulder of
 // the body: they take no more than the curve asks there.
@@ -1989,8 +1991,14 @@ void TCNMonohullGenerator::ClearLoftCurves() {
 }
 
 double TCNMonohullGenerator::HullSectionArea(double X) {
+  // The fit measures a hull at every fourth station of those MeasureHullAgainstCurve measures it
+  // at (the same X to the last bit): a hull the fit keeps as it measured it is cut there once.
+  if (FMeasured.Serial != FHullSerial) FMeasured = THullMeasured(FHullSerial);
+  if (const auto Known = FMeasured.SectionAreas.find(X); Known != FMeasured.SectionAreas.end()) return Known->second;
   std::unique_ptr<TPolyline> Section = GenerateSection(X);
-  return ClosedSectionAreaBelow(Section.get(), FDraught).Area;
+  const double Area = ClosedSectionAreaBelow(Section.get(), FDraught).Area;
+  FMeasured.SectionAreas.emplace(X, Area);
+  return Area;
 }
 
 const std::vector<double>& TCNMonohullGenerator::StationPercents() const {
@@ -2154,6 +2162,11 @@ void TCNMonohullGenerator::FitHullToCurve() {
       Balance = true;
       Corrections = Best;
     }
+    // Passes measured since the one that came closest. A correction that stalls (a station held
+    // at what its form holds, the rest nowhere to go) creeps on by a few thousandths of its miss a
+    // pass, or not at all, to the last pass: over the samples and the generator's tests no pass
+    // came closer after five that did not, and one pass in seven came after such five.
+    int Unimproved = 0;
     for (int Pass = 0; Pass < MaxPasses; ++Pass) {
       ClearLoftCurves();
       FFailedStation = Percents.size();
@@ -2182,6 +2195,9 @@ void TCNMonohullGenerator::FitHullToCurve() {
         Best = Corrections;
         BestVolume = Volume;
         BestCentre = Centre;
+        Unimproved = 0;
+      } else if (++Unimproved >= MhgStalledPasses) {
+        break;
       }
       if (Miss <= 1) return;
       std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);

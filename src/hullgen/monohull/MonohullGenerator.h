@@ -11,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -551,6 +552,8 @@ private:
     bool HasOutside = false, HasCrossing = false;
     THullOutside Whole, Immersed;
     double Crossing = 0;
+    // The areas of the hull's sections cut so far, by their X.
+    std::map<double, double> SectionAreas;
   };
   THullMeasured FMeasured;
   const std::vector<double>& StationPercents() const;
