@@ -209,6 +209,33 @@ bool LoftKeelMayRise(const std::vector<TMVector>& AKeel, const std::vector<TMVec
   return ZLo < Highest - ADepth / 2;
 }
 
+// False when no point within the keel profile's length stands more than AWide (> 0) outside the
+// narrowest half-breadth the profile gives over the points' length: none can then stand that far
+// outside its half-breadth there, and the profile need not be looked up at each point. Half the
+// breadth is given away to rounding.
+bool LoftBreadthMayExceed(const std::vector<TMVector>& AKeel, const std::vector<TMVector>& APoints, double AWide) {
+  if (AKeel.size() < 2) return false;
+  double XLo = std::numeric_limits<double>::max(), XHi = -XLo, YHi = -XLo;
+  for (const TMVector& P : APoints)
+    if (P.X >= AKeel.front().X && P.X <= AKeel.back().X) {
+      XLo = std::min(XLo, P.X);
+      XHi = std::max(XHi, P.X);
+      YHi = std::max(YHi, P.Y);
+    }
+  if (XLo > XHi) return false;
+  // The profile's points from the one at or aft of XLo to the one at or forward of XHi bound it
+  // between them.
+  const auto Less = [](const TMVector& P, double V) { return P.X < V; };
+  auto It = std::lower_bound(AKeel.begin(), AKeel.end(), XLo, Less);
+  if (It != AKeel.begin()) --It;
+  double Narrowest = It->Y;
+  for (; It != AKeel.end(); ++It) {
+    Narrowest = std::min(Narrowest, It->Y);
+    if (It->X >= XHi) break;
+  }
+  return YHi - Narrowest > AWide / 2;
+}
+
 // How far the samples of a span leave the range [AMin, AMax] along the axis.
 double AxisOvershoot(const std::vector<TMVector>& ASamples, int AAxis, double AMin, double AMax) {
   double Worst = 0;
@@ -324,8 +351,10 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
           continue;
         // An end a hair outside the breadth holds the span only as far outside it.
         const double Wide = std::max({0.0, APoints[I].Y - *WA, APoints[I + 1].Y - *WB});
+        const std::vector<TMVector>& Points = SpanPoints(I);
+        if (!LoftBreadthMayExceed(*AKeel, Points, Limit + Wide)) continue;
         double Worst = 0, WorstX = 0;
-        for (const TMVector& P : SpanPoints(I))
+        for (const TMVector& P : Points)
           if (const auto W = LoftKeelAt(*AKeel, P.X, 1); W && P.Y - *W - Wide > Worst) {
             Worst = P.Y - *W - Wide;
             WorstX = P.X;
