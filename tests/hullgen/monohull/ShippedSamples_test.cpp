@@ -672,6 +672,12 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       // drawn curve 2 m out, the buttocks stepped between the two, and the hull beside it held 1.9 %
       // of the largest section less than the curve asks (X 49.9).
       {2.5},
+      // At 1 m its lines lofted between the stations by its fine ends keep within the deck's
+      // half-breadth only by being held to it span by span: left free, they stood 0.0028 of the
+      // depth outside it. Its keel, drawn through its points, sags below them forward of the
+      // midship section, and its sections there hold 1.9 % of the largest less than the curve
+      // asks, which the generation says.
+      {1, 0.02},
   });
 }
 
