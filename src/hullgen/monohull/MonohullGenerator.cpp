@@ -1469,7 +1469,7 @@ std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X,
   Section->SetTangentOption(static_cast<TCNSectionTangentOption>(ATangentOption));
   Section->SetGenerateOption(static_cast<TCNSectionGenerateOption>(AGenerateOption));
   Section->SetDraught(FDraught);
-  const TMaxMin Bounds = AFormBox != nullptr ? *AFormBox : MhgFormBox(*FCurves);
+  const TMaxMin Bounds = AFormBox != nullptr ? *AFormBox : FFormBox;
   Section->SetFormBox(Bounds);
   TMaxMin Outline;
   if (MhgSectionOutline(APoints, Bounds, X, Outline)) Section->SetOutlineBreadth(Outline.MaxY);
@@ -1672,7 +1672,7 @@ void TCNMonohullGenerator::GenerateDesignWaterline(TCNWaterlineGenerator& AWater
           AWaterline.AddSternPoint({X, Y, FDraught});
       }
   }
-  AWaterline.SetFormBox(MhgFormBox(*FCurves));
+  AWaterline.SetFormBox(FFormBox);
   AWaterline.SetFormProfile(FKeelProfile);
   AWaterline.Generate(FDraught, *FManifold, *FTopology);
   const auto Ribbon = [](TEdge* AEdge, const TFrenetFrame& AFrame) {
@@ -1715,8 +1715,8 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
                                             std::vector<double>* ACapacities) {
   ++FHullSerial;
   const TMaxMin Box = FCurves->Size();
-  // Making sections changes no form curve: their drawn box is taken once for all of them.
-  const TMaxMin FormBox = MhgFormBox(*FCurves);
+  // Making sections changes no form curve: their drawn box is the one the generation took.
+  const TMaxMin& FormBox = FFormBox;
   const TSectionAreaSummary& S = FSectionAreaSummary;
   const bool AreaMatched = this->AreaMatched();
   // An area-matched section is sound when it holds its area and stays within the form: a section
@@ -2443,7 +2443,7 @@ void TCNMonohullGenerator::LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection A
   TCNLoftIntersections& Stations =
       APlane == lpX ? *FSectionIntersects : (APlane == lpY ? *FButtockIntersects : *FWaterlineIntersects);
   TCNLoftCurves& Family = APlane == lpX ? FSections : (APlane == lpY ? FButtocks : FWaterlines);
-  const TMaxMin FormBox = MhgFormBox(*FCurves);
+  const TMaxMin& FormBox = FFormBox;
   const double Length = FormBox.MaxX - FormBox.MinX;
   // Sections and buttocks keep above the keel line at every station, not only above its lowest
   // point: the keel sags or rises between the sections, and a line lofted freely between two
