@@ -1456,7 +1456,6 @@ void TCNMonohullGenerator::GenerateTangents(TCNNodes& AWorking) {
 std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X, TCNIntersectionPoints& APoints,
                                                                        int ATangentOption, int AGenerateOption,
                                                                        double ARequiredArea, bool AHasRequiredArea,
-                                                                       const TMaxMin* AFormBox,
                                                                        std::optional<double> AFloor) {
   const TMPlane Plane = LoftPlaneToPlane({lpX, X});
   APoints.Intersect(*FManifold, Plane, FTopology, nullptr, esAny, 0);
@@ -1469,7 +1468,7 @@ std::unique_ptr<TCNSectionGenerator> TCNMonohullGenerator::MakeSection(double X,
   Section->SetTangentOption(static_cast<TCNSectionTangentOption>(ATangentOption));
   Section->SetGenerateOption(static_cast<TCNSectionGenerateOption>(AGenerateOption));
   Section->SetDraught(FDraught);
-  const TMaxMin Bounds = AFormBox != nullptr ? *AFormBox : FFormBox;
+  const TMaxMin& Bounds = FFormBox;
   Section->SetFormBox(Bounds);
   TMaxMin Outline;
   if (MhgSectionOutline(APoints, Bounds, X, Outline)) Section->SetOutlineBreadth(Outline.MaxY);
@@ -1781,7 +1780,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     double BestMiss = std::numeric_limits<double>::max();
     for (int Pass = 0; Pass < 5; ++Pass) {
       APoints = std::make_unique<TCNIntersectionPoints>();
-      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true, &FormBox, Floor);
+      Section = MakeSection(X, *APoints, ATangents, goGenerateArea, Asked, true, Floor);
       KeepAbove(*Section, FormBox.MinZ);
       bool Clamped = false;
       if (Section->Count() > 0 && Lowest(*Section) < Floor) {
@@ -1850,7 +1849,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
   if (AreaMatched) {
     TCNIntersectionPoints MidshipPoints;
     auto Midship =
-        MakeSection(S.XPMBAft, MidshipPoints, toNetworkTangents, goInterpolate, S.MaxSectionArea, true, &FormBox);
+        MakeSection(S.XPMBAft, MidshipPoints, toNetworkTangents, goInterpolate, S.MaxSectionArea, true);
     double Foot = 0, HalfBreadth = 0;
     if (FrameOf(*Midship, Foot, HalfBreadth) && FDraught > Foot && HalfBreadth > 0)
       Fullest = std::max(Fullest, S.MaxSectionArea / (2 * HalfBreadth * (FDraught - Foot)));
@@ -1872,7 +1871,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     std::unique_ptr<TCNSectionGenerator> Network;
     if (AreaMatched) {
       NetworkPoints = std::make_unique<TCNIntersectionPoints>();
-      Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true, &FormBox);
+      Network = MakeSection(X, *NetworkPoints, toNetworkTangents, goInterpolate, Required, true);
       double Foot = FormBox.MinZ, HalfBreadth = 0;
       if (FrameOf(*Network, Foot, HalfBreadth)) Floor = std::max(FormBox.MinZ, Foot);
       // No section between its foot and the design waterline holds more than the rectangle of its
@@ -1893,7 +1892,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
     // Each section generator reads the points it was made over.
     auto Points = std::make_unique<TCNIntersectionPoints>();
     auto Section = AreaMatched ? Generated(X, Points, toNetworkTangents, Required)
-                               : MakeSection(X, *Points, toNetworkTangents, goInterpolate, Required, true, &FormBox);
+                               : MakeSection(X, *Points, toNetworkTangents, goInterpolate, Required, true);
     if (Section->Count() == 0) continue;
     double Area = Section->SectionArea(FDraught).Area;
     int Tangents = toNetworkTangents;
@@ -1943,7 +1942,7 @@ void TCNMonohullGenerator::GenerateSections(const std::vector<double>& AAreaCorr
       // request.
       std::unique_ptr<TCNSectionGenerator> Best;
       auto BestPoints = std::make_unique<TCNIntersectionPoints>();
-      Best = MakeSection(X, *BestPoints, Tangents, goInterpolate, Required, true, &FormBox);
+      Best = MakeSection(X, *BestPoints, Tangents, goInterpolate, Required, true);
       double BestArea = Best->Count() > 0 ? Best->SectionArea(FDraught).Area : 0;
       if (Best->Count() == 0 || !std::isfinite(BestArea) || BestArea >= Required || !Inside(*Best))
         Best.reset();

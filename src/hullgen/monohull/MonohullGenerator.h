@@ -460,11 +460,9 @@ private:
   void RunLoftSequence(TCNMonoHullGeneratorLoftSequence& ASequence, TCNEndSelection AEnd, double AXSplit);
   void LoftFamily(TCNLoftPlaneType APlane, TCNEndSelection AEnd, double AXSplit);
   // The section procedure: the manifold cut at X, prepared and generated, held within the form's
-  // box (AFormBox: the box of the form curves, taken once by a caller making many sections; taken
-  // here when not given).
+  // box (FFormBox, taken once for the generation).
   std::unique_ptr<TCNSectionGenerator> MakeSection(double X, TCNIntersectionPoints& APoints, int ATangentOption,
                                                    int AGenerateOption, double ARequiredArea, bool AHasRequiredArea,
-                                                   const TMaxMin* AFormBox = nullptr,
                                                    std::optional<double> AFloor = std::nullopt);
   void EnsureUpdated();
   double SummaryDivisor(double ALength, const char* AProperty) const;
