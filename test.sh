@@ -4,9 +4,11 @@
 #     build/test: every library, the program and every test, window tests included. It finds
 #     memory faults.
 #   - the Release build exactly as ./hulvane.sh builds it (compiled by g++), in build/release: the
-#     program users run, and nothing else. Every batch journey (label "batch") runs again against it: there a
-#     freed object's address is soon reused (the sanitizers' quarantine hides that) and
-#     optimisation may change results.
+#     program users run, and the generator's tables (label "release"). Every batch journey (label
+#     "batch") runs again against it: there a freed object's address is soon reused (the
+#     sanitizers' quarantine hides that) and optimisation may change results. The tables run there
+#     alone: they measure generated hulls row by row, the numbers of the build users run, in a
+#     quarter of the time the sanitizer build takes.
 # Window and rendering tests (labels "gl", "gui") each get a virtual screen of their own
 # (tests/support/on_screen.sh) and run side by side with the other tests; their pictures go to
 # build/test/screens.
@@ -125,8 +127,8 @@ phase_begin "build: sanitizer, everything"
 cmake --build build/test -j "$jobs"
 sanitizer_built=$?
 phase_end
-phase_begin "build: Release program"
-cmake --build build/release --target hulvane -j "$jobs"
+phase_begin "build: Release program and tables"
+cmake --build build/release --target hulvane hulvane_release_tests -j "$jobs"
 release_built=$?
 phase_end
 
@@ -134,15 +136,15 @@ if [ "$sanitizer_built" -eq 0 ]; then
   # One run for all of them, window tests among the others: the long ones start first (COST), and
   # no core waits at the end of one group while the other group could run.
   phase_begin "tests: sanitizer, windows included"
-  run_tests "Sanitizer build" build/test -LE "^bench$"
+  run_tests "Sanitizer build" build/test -LE "^(bench|release)$"
   phase_end
 else
   summary+=("Sanitizer build: build failed")
   status=1
 fi
 if [ "$release_built" -eq 0 ]; then
-  phase_begin "tests: Release program, batch journeys"
-  run_tests "Release build, batch journeys" build/release -L "^batch$"
+  phase_begin "tests: Release program, journeys, tables"
+  run_tests "Release build, batch journeys and tables" build/release -L "^(batch|release)$"
   phase_end
 else
   summary+=("Release build: build failed")

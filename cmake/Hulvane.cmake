@@ -182,6 +182,14 @@ function(hulvane_test NAME)
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "HULVANE_SCREENS_DIR=${PROJECT_BINARY_DIR}/screens")
     endif()
   endforeach()
+  # Binaries labelled "release" run against the Release build; ./test.sh builds them there through
+  # this one target.
+  if("release" IN_LIST A_LABELS)
+    if(NOT TARGET hulvane_release_tests)
+      add_custom_target(hulvane_release_tests)
+    endif()
+    add_dependencies(hulvane_release_tests ${NAME})
+  endif()
   set(${NAME}_TESTS ${_tests} PARENT_SCOPE)
 endfunction()
 

@@ -69,8 +69,9 @@ hulvane_configure() {
 }
 
 # Configures the Release build users run, in <root>/build/release: ./hulvane.sh builds the
-# program there, and ./test.sh builds the same program and runs the batch journeys against it
-# (the tests are configured, not built: the sanitizer build compiles them once, with clang). The
+# program there, and ./test.sh builds the same program and runs the batch journeys against it,
+# with the generator's tables (label "release"), the one set of unit tests it builds (the others
+# are configured, not built: the sanitizer build compiles them once, with clang). The
 # program is compiled by g++, so that every run builds the code with both compilers and the batch
 # journeys show any difference between them (an argument order, say). -O2 rather than CMake's
 # Release default, -O3, which costs more to compile.
