@@ -188,8 +188,10 @@ struct MhgFlagWhile {
 // length) apart until a station could come within 1.5 m of another. The small ship at 1.5 m, its
 // stern and stem both rising through the waterplane, takes six: the last, half way between
 // stations 2 m apart by the forward end of its flat of side (1 m from each, 1.2 % of the length),
-// brings its sections from 1.1 % of the largest to within 0.9 %.
-constexpr int MhgMostAddedStations = 6;
+// brings its sections from 1.1 % of the largest to within 0.9 %. The yacht at 1.1 m takes eight,
+// by its stern, its midship section and its stem: with seven its sections departed 1.02 times the
+// tolerance, with the eighth (half way between stations 8 m apart forward of X 66.6) 0.73.
+constexpr int MhgMostAddedStations = 8;
 constexpr double MhgAddedStationClearance = 0.01;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.

@@ -409,15 +409,18 @@ private:
     // A hull made again is kept only when it stands no further out than the one before in any of
     // these (to a ten-thousandth), or keeps within the thousandth of the depth a hull may stand
     // outside its form by (with a twentieth of it to spare for the stations between the ones
-    // measured); its lines may cross each other away from where they should by up to half the
-    // thousandth of the length a lines plan allows, however closely the hull before kept them. The
-    // fine small ship at 2 m, its sections by the stern 0.0007 of the depth below the keel, kept a
-    // hull 3.6 % of its largest section short of its curve there over one that keeps within 1 % and
-    // 0.0009 of the depth.
+    // measured); its lines may cross each other away from where they should within the thousandth
+    // of the length a lines plan allows (with the same to spare), however closely the hull before
+    // kept them. The fine small ship at 2 m, its sections by the stern 0.0007 of the depth below
+    // the keel, kept a hull 3.6 % of its largest section short of its curve there over one that
+    // keeps within 1 % and 0.0009 of the depth. The yacht at 1 m kept one 1.9 % short of its curve
+    // forward of its midship section over one with a station added there, whose lines crossed
+    // 0.0006 of the length apart (half the thousandth was allowed then); with that station and
+    // three more it keeps within 1 %.
     bool NoWorseThan(const THullOutside& A) const {
       constexpr double Inside = 0.95e-3;
       return Outside <= std::max(A.Outside + 1e-4, Inside) && Below <= std::max(A.Below + 1e-4, Inside) &&
-             Lines <= std::max(A.Lines + 1e-4, Inside) && Crossing <= std::max(A.Crossing + 1e-4, 5e-4);
+             Lines <= std::max(A.Lines + 1e-4, Inside) && Crossing <= std::max(A.Crossing + 1e-4, Inside);
     }
   };
   THullOutside HullOutsideForm(bool AWhole = false);

@@ -675,9 +675,12 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       // At 1 m its lines lofted between the stations by its fine ends keep within the deck's
       // half-breadth only by being held to it span by span: left free, they stood 0.0028 of the
       // depth outside it. Its keel, drawn through its points, sags below them forward of the
-      // midship section, and its sections there hold 1.9 % of the largest less than the curve
-      // asks, which the generation says.
-      {1, 0.02},
+      // midship section, and its sections there held 1.9 % of the largest less than the curve
+      // asks (X 40.5): the station that brought them closer was refused, its lines crossing
+      // 0.0006 of the length apart. With it, and three more, they keep within 1 %; at 1.1 with
+      // eight stations added (1.4 % with six, X 40.5).
+      {1},
+      {1.1},
   });
 }
 
