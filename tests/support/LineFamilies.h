@@ -74,4 +74,21 @@ inline double FamilyCrossingMismatch(const std::vector<TFamilyLine>& A, int AAxi
   return Worst;
 }
 
+// The largest FamilyCrossingMismatch between any two of the three families (sections, buttocks and
+// waterlines, in that order). AWhere, when given, receives the two families and the place.
+inline double FamiliesCrossingMismatch(const std::vector<TFamilyLine> (&AFamilies)[3], std::string* AWhere = nullptr) {
+  static const char* const Names[3]{"sections", "buttocks", "waterlines"};
+  double Worst = 0;
+  for (int A = 0; A < 3; ++A)
+    for (int B = 0; B < 3; ++B) {
+      if (A == B) continue;
+      std::string Where;
+      const double D = FamilyCrossingMismatch(AFamilies[A], A, AFamilies[B], B, &Where);
+      if (D <= Worst) continue;
+      Worst = D;
+      if (AWhere != nullptr) *AWhere = std::string(Names[A]) + " x " + Names[B] + " " + Where;
+    }
+  return Worst;
+}
+
 } // namespace hulvane::testing

@@ -139,14 +139,8 @@ void ExtractSaveAndMeasure(const std::string& AFixture, size_t ASections, size_t
   EXPECT_GE(Families[2].size(), AWaterlines);
   const double L = MaxX - MinX;
   ASSERT_GT(L, 50);
-  const char* Names[3]{"sections", "buttocks", "waterlines"};
-  for (int A = 0; A < 3; ++A)
-    for (int B = 0; B < 3; ++B)
-      if (A != B) {
-        std::string Where;
-        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B, &Where), 1e-3 * L)
-            << Names[A] << " x " << Names[B] << " " << Where;
-      }
+  std::string Where;
+  EXPECT_LT(FamiliesCrossingMismatch(Families, &Where), 1e-3 * L) << Where;
 }
 
 TEST(LoftGenerationLinesJourney, TheGeneratedLinesExtractedFromTheObjectMenuCrossEachOtherWhereTheyShould) {

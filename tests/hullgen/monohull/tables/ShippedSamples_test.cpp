@@ -470,14 +470,8 @@ TEST(ShippedSamples, TheFineSmallShipsLinesCrossEachOtherWhereTheyShould) {
   ASSERT_GE(Families[2].size(), 8u);
   const TMaxMin Box = G.Curves().Size();
   const double L = Box.MaxX - Box.MinX;
-  const char* Names[3]{"sections", "buttocks", "waterlines"};
-  for (int A = 0; A < 3; ++A)
-    for (int B = 0; B < 3; ++B)
-      if (A != B) {
-        std::string Where;
-        EXPECT_LT(FamilyCrossingMismatch(Families[A], A, Families[B], B, &Where), 1e-3 * L)
-            << Names[A] << " x " << Names[B] << " " << Where;
-      }
+  std::string Where;
+  EXPECT_LT(FamiliesCrossingMismatch(Families, &Where), 1e-3 * L) << Where;
 }
 
 // The small ship's and the fine small ship's flats run from end to end between curves of the
