@@ -8,7 +8,7 @@
 #     "batch") runs again against it: there a freed object's address is soon reused (the
 #     sanitizers' quarantine hides that) and optimisation may change results. The tables run there
 #     alone: they measure generated hulls row by row, the numbers of the build users run, in a
-#     quarter of the time the sanitizer build takes.
+#     fifth of the time the sanitizer build takes.
 # Window and rendering tests (labels "gl", "gui") each get a virtual screen of their own
 # (tests/support/on_screen.sh) and run side by side with the other tests; their pictures go to
 # build/test/screens.
