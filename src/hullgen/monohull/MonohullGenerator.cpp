@@ -705,52 +705,126 @@ bool MhgStationPercent(double AX, const TSectionAreaSummary& S, const TMaxMin& A
 // pass the crossing): a lines plan whose buttock dips through a waterline's plane away from the
 // waterline cannot be faired. AFamilies are the sections, buttocks and waterlines, in that order.
 double MhgFamiliesCrossingMismatch(const std::array<const TCNLoftCurves*, 3>& AFamilies) {
+  // Every line of a family is set against every line of the two others, a few thousand pairs of
+  // lines of a few hundred points each, on each hull a generation makes. The points are copied
+  // into one array per line, and each run of MhgChunk segments carries its box, so that a pair
+  // whose lines do not reach each other's planes, and the runs of a line far from a crossing, are
+  // passed over without looking at their points. What is passed over could not have changed the
+  // result.
+  constexpr size_t MhgChunk = 16;
+  struct TBox {
+    double Min[3], Max[3];
+  };
   struct TLine {
     double Value;
-    std::unique_ptr<TPolyline> Line;
+    std::vector<TMVector> Points;
+    std::vector<TBox> Chunks; // chunk K covers the segments MhgChunk * K ... MhgChunk * (K + 1) - 1
+    TBox Box;
   };
-  const auto Coordinate = [](const TRPoint& P, int AAxis) { return AAxis == 0 ? P.X : (AAxis == 1 ? P.Y : P.Z); };
+  const auto Coordinate = [](const TMVector& P, int AAxis) { return AAxis == 0 ? P.X : (AAxis == 1 ? P.Y : P.Z); };
+  const auto Grow = [&](TBox& ABox, const TMVector& P) {
+    for (int A = 0; A < 3; ++A) {
+      ABox.Min[A] = std::min(ABox.Min[A], Coordinate(P, A));
+      ABox.Max[A] = std::max(ABox.Max[A], Coordinate(P, A));
+    }
+  };
+  const TBox Empty{{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::max()},
+                   {-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                    -std::numeric_limits<double>::max()}};
   std::array<std::vector<TLine>, 3> Families;
   for (int A = 0; A < 3; ++A)
     for (int I = 0; I < AFamilies[A]->Count(); ++I) {
       const TCNLoftCurve& Curve = *AFamilies[A]->GetCurve(I);
-      if (std::unique_ptr<TPolyline> Line = MhgLoftPolyline(Curve); Line && Line->Count() > 1)
-        Families[A].push_back({Curve.LoftPlane().Offset, std::move(Line)});
+      std::unique_ptr<TPolyline> Polyline = MhgLoftPolyline(Curve);
+      if (!Polyline || Polyline->Count() < 2) continue;
+      TLine Line{Curve.LoftPlane().Offset, {}, {}, Empty};
+      Line.Points.reserve(static_cast<size_t>(Polyline->Count()));
+      for (int J = 0; J < Polyline->Count(); ++J) {
+        const TRPoint& P = *Polyline->GetPoint(J);
+        Line.Points.push_back({P.X, P.Y, P.Z});
+      }
+      const size_t Segments = Line.Points.size() - 1;
+      for (size_t First = 0; First < Segments; First += MhgChunk) {
+        TBox Chunk = Empty;
+        for (size_t J = First; J <= std::min(First + MhgChunk, Segments); ++J) Grow(Chunk, Line.Points[J]);
+        Line.Chunks.push_back(Chunk);
+        for (int A = 0; A < 3; ++A) {
+          Line.Box.Min[A] = std::min(Line.Box.Min[A], Chunk.Min[A]);
+          Line.Box.Max[A] = std::max(Line.Box.Max[A], Chunk.Max[A]);
+        }
+      }
+      Families[A].push_back(std::move(Line));
     }
-  const auto Crossings = [&](const TPolyline& ALine, int AAxis, double AValue) {
-    std::vector<TMVector> Result;
-    for (int I = 0; I + 1 < ALine.Count(); ++I) {
-      const TRPoint& P = *ALine.GetPoint(I);
-      const TRPoint& Q = *ALine.GetPoint(I + 1);
-      const double A = Coordinate(P, AAxis) - AValue, B = Coordinate(Q, AAxis) - AValue;
-      if ((A < 0) == (B < 0) || A == B) continue;
-      const double T = A / (A - B);
-      Result.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z)});
-    }
-    return Result;
+  // A segment crosses the plane where one end lies below it and the other not: only a box reaching
+  // below the plane and up to it holds such a segment.
+  const auto Reaches = [](const TBox& ABox, int AAxis, double AValue) {
+    return ABox.Min[AAxis] < AValue && ABox.Max[AAxis] >= AValue;
   };
-  const auto Distance = [](const TMVector& APoint, const TPolyline& ALine) {
-    double Best = std::numeric_limits<double>::max();
-    for (int I = 0; I + 1 < ALine.Count(); ++I) {
-      const TRPoint& P = *ALine.GetPoint(I);
-      const TRPoint& Q = *ALine.GetPoint(I + 1);
-      const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
-      const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
-      const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
-      const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
-      const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
-      Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
+  const auto Crossings = [&](const TLine& ALine, int AAxis, double AValue, std::vector<TMVector>& AResult) {
+    AResult.clear();
+    const size_t Segments = ALine.Points.size() - 1;
+    for (size_t K = 0; K < ALine.Chunks.size(); ++K) {
+      if (!Reaches(ALine.Chunks[K], AAxis, AValue)) continue;
+      for (size_t I = K * MhgChunk; I < std::min((K + 1) * MhgChunk, Segments); ++I) {
+        const TMVector& P = ALine.Points[I];
+        const TMVector& Q = ALine.Points[I + 1];
+        const double A = Coordinate(P, AAxis) - AValue, B = Coordinate(Q, AAxis) - AValue;
+        if ((A < 0) == (B < 0) || A == B) continue;
+        const double T = A / (A - B);
+        AResult.push_back({P.X + T * (Q.X - P.X), P.Y + T * (Q.Y - P.Y), P.Z + T * (Q.Z - P.Z)});
+      }
     }
+  };
+  // The distance from the point to the line, or any value no larger than ABelow once the line
+  // comes within it (the worst so far cannot grow then). The run whose box lies nearest is looked
+  // into first, and a run whose box lies further off than the nearest segment found not at all.
+  std::vector<double> Gaps;
+  const auto Distance = [&](const TMVector& APoint, const TLine& ALine, double ABelow) {
+    const size_t Segments = ALine.Points.size() - 1;
+    Gaps.resize(ALine.Chunks.size());
+    size_t Nearest = 0;
+    for (size_t K = 0; K < ALine.Chunks.size(); ++K) {
+      const TBox& Chunk = ALine.Chunks[K];
+      double Gap = 0;
+      for (int A = 0; A < 3; ++A) {
+        const double C = Coordinate(APoint, A);
+        const double G = std::max({Chunk.Min[A] - C, C - Chunk.Max[A], 0.0});
+        Gap += G * G;
+      }
+      Gaps[K] = Gap;
+      if (Gap < Gaps[Nearest]) Nearest = K;
+    }
+    double Best = std::numeric_limits<double>::max();
+    const auto Run = [&](size_t K) {
+      for (size_t I = K * MhgChunk; I < std::min((K + 1) * MhgChunk, Segments); ++I) {
+        const TMVector& P = ALine.Points[I];
+        const TMVector& Q = ALine.Points[I + 1];
+        const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
+        const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
+        const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+        const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
+        const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
+        Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
+      }
+    };
+    Run(Nearest);
+    for (size_t K = 0; K < ALine.Chunks.size() && Best > ABelow; ++K)
+      if (K != Nearest && Gaps[K] <= Best * Best * (1 + 1e-9)) Run(K);
     return Best;
   };
   double Worst = 0;
+  std::vector<TMVector> Found;
   for (int A = 0; A < 3; ++A)
     for (int B = 0; B < 3; ++B) {
       if (A == B) continue;
       for (const TLine& LA : Families[A])
         for (const TLine& LB : Families[B]) {
-          if (Crossings(*LB.Line, A, LA.Value).empty()) continue;
-          for (const TMVector& C : Crossings(*LA.Line, B, LB.Value)) Worst = std::max(Worst, Distance(C, *LB.Line));
+          if (!Reaches(LB.Box, A, LA.Value) || !Reaches(LA.Box, B, LB.Value)) continue;
+          Crossings(LB, A, LA.Value, Found);
+          if (Found.empty()) continue;
+          Crossings(LA, B, LB.Value, Found);
+          for (const TMVector& C : Found) Worst = std::max(Worst, Distance(C, LB, Worst));
         }
     }
   return Worst;
