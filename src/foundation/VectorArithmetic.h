@@ -7,6 +7,7 @@
 // never brings them into a unit that has helpers of the same names. Use them with
 // `using namespace vecmath;` inside a .cpp file's anonymous namespace or a function, never in a
 // header.
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Geom.h"
@@ -32,5 +33,12 @@ inline TMVector Unit(const TMVector& A) {
   return L > 0 ? Mul(A, 1.0 / L) : A;
 }
 inline bool IsZero(const TMVector& A) { return A.X == 0 && A.Y == 0 && A.Z == 0; }
+// The distance from P to the segment from A to B (to A, where the segment has no length).
+inline double SegmentDistance(const TMVector& P, const TMVector& A, const TMVector& B) {
+  const TMVector D = Sub(B, A), E = Sub(P, A);
+  const double L2 = Dot(D, D);
+  const double T = L2 > 0 ? std::clamp(Dot(E, D) / L2, 0.0, 1.0) : 0;
+  return Len(Sub(E, Mul(D, T)));
+}
 
 } // namespace hulvane::vecmath

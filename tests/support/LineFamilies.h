@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/VectorArithmetic.h"
 #include "kernel/Curve.h"
 
 namespace hulvane::testing {
@@ -41,16 +42,9 @@ inline std::vector<TMVector> LineCrossings(const std::vector<std::unique_ptr<TPo
 inline double DistanceToLines(const TMVector& APoint, const std::vector<std::unique_ptr<TPolyline>>& ALines) {
   double Best = std::numeric_limits<double>::max();
   for (const auto& Line : ALines)
-    for (int I = 0; I + 1 < Line->Count(); ++I) {
-      const TRPoint& P = *Line->GetPoint(I);
-      const TRPoint& Q = *Line->GetPoint(I + 1);
-      const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
-      const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
-      const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
-      const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
-      const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
-      Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
-    }
+    for (int I = 0; I + 1 < Line->Count(); ++I)
+      Best = std::min(Best, vecmath::SegmentDistance(APoint, vecmath::Vec(*Line->GetPoint(I)),
+                                                     vecmath::Vec(*Line->GetPoint(I + 1))));
   return Best;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/Console.h"
 #include "foundation/Exception.h"
 #include "foundation/Formatting.h"
+#include "foundation/VectorArithmetic.h"
 #include "foundation/ZtWinTools.h"
 #include "hullgen/monohull/CurveManifold.h"
 #include "hullgen/monohull/MonohullTopology.h"
@@ -797,16 +798,8 @@ double MhgFamiliesCrossingMismatch(const std::array<const TCNLoftCurves*, 3>& AF
     }
     double Best = std::numeric_limits<double>::max();
     const auto Run = [&](size_t K) {
-      for (size_t I = K * MhgChunk; I < std::min((K + 1) * MhgChunk, Segments); ++I) {
-        const TMVector& P = ALine.Points[I];
-        const TMVector& Q = ALine.Points[I + 1];
-        const TMVector D{Q.X - P.X, Q.Y - P.Y, Q.Z - P.Z};
-        const TMVector E{APoint.X - P.X, APoint.Y - P.Y, APoint.Z - P.Z};
-        const double L2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
-        const double T = L2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / L2, 0.0, 1.0) : 0;
-        const TMVector R{E.X - T * D.X, E.Y - T * D.Y, E.Z - T * D.Z};
-        Best = std::min(Best, std::sqrt(R.X * R.X + R.Y * R.Y + R.Z * R.Z));
-      }
+      for (size_t I = K * MhgChunk; I < std::min((K + 1) * MhgChunk, Segments); ++I)
+        Best = std::min(Best, vecmath::SegmentDistance(APoint, ALine.Points[I], ALine.Points[I + 1]));
     };
     Run(Nearest);
     for (size_t K = 0; K < ALine.Chunks.size() && Best > ABelow; ++K)
