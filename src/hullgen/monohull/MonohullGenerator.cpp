@@ -729,10 +729,8 @@ double MhgFamiliesCrossingMismatch(const std::array<const TCNLoftCurves*, 3>& AF
       ABox.Max[A] = std::max(ABox.Max[A], Coordinate(P, A));
     }
   };
-  const TBox Empty{{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                    std::numeric_limits<double>::max()},
-                   {-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                    -std::numeric_limits<double>::max()}};
+  constexpr double Big = std::numeric_limits<double>::max();
+  const TBox Empty{{Big, Big, Big}, {-Big, -Big, -Big}};
   std::array<std::vector<TLine>, 3> Families;
   for (int A = 0; A < 3; ++A)
     for (int I = 0; I < AFamilies[A]->Count(); ++I) {
