@@ -14,13 +14,14 @@ immersed: the sections must reach from that end to the stem, and the prismatic c
 make (their volume over their largest area and the length between the first and the last) must be
 the 0.60 asked for, within half a percent.
 At 4.8 m, where the sections by the stem once fell 3.0 % and then 1.7 % of the largest short of the
-curve, the run exits 0 without a warning, its sections agree with the hydrostatics and make the
-prismatic coefficient asked for.
-At 1.2 m no hull the generator makes follows its curve within a percent: the run must exit 1 with
-one warning naming the section that departs most, what it holds and what the curve asks there. The
-section it names must hold what it says (the calculation sections either side, interpolated), and it
-may depart no more than 2 % of the largest section.
-Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder>
+curve, and at 1.2 m, where those forward of the midship section once fell 2.0 % short, the runs exit
+0 without a warning, their sections agree with the hydrostatics and make the prismatic coefficient
+asked for.
+A hull that does not follow its curve within a percent (the closed small ship at 2.2 m, given as
+the last two arguments) must exit 1 with one warning naming the section that departs most, what it
+holds and what the curve asks there. The section it names must hold what it says (the calculation
+sections either side, interpolated), and it may depart no more than 2 % of the largest section.
+Usage: loftgen_yacht_check.py <hulvane> <yacht_loftgen.geo> <work folder> <missed.geo> <draught>
 """
 import os
 import re
@@ -63,21 +64,20 @@ def measure(hulvane, document, folder, settings, warned=False):
             sys.exit("the %s run failed (%d): %s" % (run_name, code, "\n".join(output)))
         return warnings
 
-    code, output = run(hulvane, document, folder,
-                       ["G = CNLoftGeneration1"] + settings + ["Print G.SectionArea.Count"])
-    check(code, output, "count")
-    count = int(numbers(output)[-1])
-    if count < 20:
-        sys.exit("too few calculation sections: %d" % count)
-    lines = ["G = CNLoftGeneration1"] + settings + ["Print G.Hydrostatics.Volume", "Print G.Hydrostatics.LCB"]
-    for i in range(count):
-        lines.append("Print G.SectionArea.Sections[%d].Centroid.X" % i)
-        lines.append("Print G.SectionArea.Sections[%d].Area" % i)
+    # One run prints the count of calculation sections, the hydrostatics and every section.
+    lines = ["G = CNLoftGeneration1"] + settings + [
+        "N = G.SectionArea.Count", "Print N", "Print G.Hydrostatics.Volume", "Print G.Hydrostatics.LCB",
+        "FOR I = 0 TO N - 1", "Print G.SectionArea.Sections[I].Centroid.X", "Print G.SectionArea.Sections[I].Area",
+        "NEXT I"]
     code, output = run(hulvane, document, folder, lines)
     warnings = check(code, output, "measuring")
     values = numbers(output)
-    if len(values) != 2 + 2 * count:
-        sys.exit("expected %d numbers, read %d" % (2 + 2 * count, len(values)))
+    count = int(values[0]) if values else 0
+    if count < 20:
+        sys.exit("too few calculation sections: %d" % count)
+    if len(values) != 3 + 2 * count:
+        sys.exit("expected %d numbers, read %d" % (3 + 2 * count, len(values)))
+    values = values[1:]
     stations = sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
     if warned:
         return values[0], values[1], stations, warnings
@@ -103,7 +103,8 @@ def check_sections(stations, v, centre, volume, lcb, length, failures):
 
 
 def main():
-    hulvane, document, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    hulvane, document, folder, missed = (os.path.abspath(a) for a in sys.argv[1:5])
+    missed_draught = sys.argv[5]
     length = 93.0  # the form's box: transom at X 7 to the stem head at X 100
     failures = []
     volume, lcb, stations = measure(hulvane, document, folder, [])
@@ -135,35 +136,41 @@ def main():
 
     # At 4.8 m the hull follows its curve within a percent now, its design waterline passing through
     # sections made to the curve by the ends: its sections by the stem once fell 3.0 %, and then
-    # 1.7 %, of the largest short of it, and the run warned.
-    volume, lcb, stations = measure(hulvane, document, folder, ["G.DesignDraught = 4.8"])
-    v, centre = integrate(stations)
-    largest = max(area for _, area in stations)
-    cp = v / (largest * (max(x for x, _ in stations) - min(x for x, _ in stations)))
-    print("at 4.8: sections %d: volume %.2f centre %.3f, Cp %.4f; hydrostatics %.2f %.3f"
-          % (len(stations), v, centre, cp, volume, lcb))
-    check_sections(stations, v, centre, volume, lcb, length, failures)
-    if abs(cp / 0.60 - 1) > 0.005:
-        failures.append("the hull's prismatic coefficient at 4.8 m is %.4f, asked 0.60" % cp)
+    # 1.7 %, of the largest short of it, and the run warned. At 1.2 m, where the keel drawn through
+    # its points sags below them forward of the midship section, its sections there fell 2.0 % of
+    # the largest short of it until the generator went on adding stations past one that left the
+    # hull further off its curve.
+    for draught in (4.8, 1.2):
+        volume, lcb, stations = measure(hulvane, document, folder, ["G.DesignDraught = %g" % draught])
+        v, centre = integrate(stations)
+        largest = max(area for _, area in stations)
+        cp = v / (largest * (max(x for x, _ in stations) - min(x for x, _ in stations)))
+        print("at %g: sections %d: volume %.2f centre %.3f, Cp %.4f; hydrostatics %.2f %.3f"
+              % (draught, len(stations), v, centre, cp, volume, lcb))
+        check_sections(stations, v, centre, volume, lcb, length, failures)
+        if abs(cp / 0.60 - 1) > 0.005:
+            failures.append("the hull's prismatic coefficient at %g m is %.4f, asked 0.60" % (draught, cp))
 
-    # At 1.2 m, where the keel drawn through its points sags below them forward of the midship
-    # section, no hull the generator makes follows its curve within a percent.
-    volume, lcb, stations, warnings = measure(hulvane, document, folder, ["G.DesignDraught = 1.2"], warned=True)
+    # A hull that does not follow its curve within a percent says where it departs most.
+    volume, lcb, stations, warnings = measure(hulvane, missed, folder, ["G.DesignDraught = %s" % missed_draught],
+                                              warned=True)
     v, centre = integrate(stations)
-    check_sections(stations, v, centre, volume, lcb, length, failures)
+    check_sections(stations, v, centre, volume, lcb, stations[-1][0] - stations[0][0], failures)
     said = re.search(r"section at X (-?[0-9.]+) holds (-?[0-9.]+) where the section area curve asks (-?[0-9.]+) "
                      r"\(([-+][0-9.]+) % of the largest section, ([0-9.]+)\)", " ".join(warnings))
     if len(warnings) != 1 or not said:
-        failures.append("at 1.2 m the warnings do not name one section: %s" % warnings)
+        failures.append("at %s m the warnings do not name one section: %s" % (missed_draught, warnings))
     else:
         x, held, asked, percent, largest = (float(g) for g in said.groups())
-        print("at 1.2: sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f; section at X %.3f holds %.3f, "
-              "the curve asks %.3f (%+.2f %% of %.3f)" % (len(stations), v, centre, volume, lcb, x, held, asked,
-                                                           percent, largest))
+        print("%s at %s: sections %d: volume %.2f centre %.3f; hydrostatics %.2f %.3f; section at X %.3f holds "
+              "%.3f, the curve asks %.3f (%+.2f %% of %.3f)" % (os.path.basename(missed), missed_draught,
+                                                                 len(stations), v, centre, volume, lcb, x, held,
+                                                                 asked, percent, largest))
         if abs(100 * (held - asked) / largest - percent) > 0.01:
             failures.append("the warning's %.2f %% is not what its areas give" % percent)
         if abs(percent) > 2.0:
-            failures.append("at 1.2 m the section at X %.3f departs %.2f %% of the largest from the curve" % (x, percent))
+            failures.append("at %s m the section at X %.3f departs %.2f %% of the largest from the curve"
+                            % (missed_draught, x, percent))
         below = [s for s in stations if s[0] <= x]
         above = [s for s in stations if s[0] >= x]
         if not below or not above:

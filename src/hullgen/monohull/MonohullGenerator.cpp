@@ -194,6 +194,18 @@ struct MhgFlagWhile {
 // tolerance, with the eighth (half way between stations 8 m apart forward of X 66.6) 0.73.
 constexpr int MhgMostAddedStations = 8;
 constexpr double MhgAddedStationClearance = 0.01;
+// A station added may leave the hull further off its curve than before, the one after it closer
+// than either (see GenerateHullToCurve): the search goes on past so many such stations in a row,
+// each leaving the hull no further off than this many times the closest hull it made.
+constexpr int MhgAddedStationsPast = 2;
+constexpr double MhgAddedStationsPastMiss = 1.5;
+// A hull made past such stations is kept only when it comes at least a tenth closer to its curve
+// than the closest hull before them: the more stations, the more the lines bend between them, and a
+// hull only just closer by this measure may well be no better a hull. Ship-two, its waterlines a
+// quarter apart, came 8 % closer (2.11 to 1.95 times the tolerance, still off its curve) with two
+// stations by its stem, and its waterlines at Z 1.25 and 1.5 crossed 0.018 m in plan between the
+// stations at X 73.1 and 76.4.
+constexpr double MhgAddedStationsPastGain = 0.9;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;
@@ -2081,8 +2093,8 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   // 60.0 and 69.9. Where a section departs by more than the tolerance between two stations (or
   // between the curve's end and the station nearest it), a station is added half way between them
   // (never in the parallel middle body, nor closer than MhgAddedStationClearance of the length to
-  // another), and the hull is fitted again; it is kept when it follows its curve more closely and
-  // stands no further outside its form up to the deck.
+  // another), and the hull is fitted again. Of the hulls made so, the one that follows its curve
+  // most closely is kept, when it stands no further outside its form up to the deck.
   // The stations the user gave stay as they are: the added ones live for this generation only.
   if (FRemaking) {
     FStationPercents = FRemaking->Stations;
@@ -2097,8 +2109,32 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   const TMaxMin Box = FCurves->Size();
   const double Length = Box.MaxX - Box.MinX;
   const TSectionAreaSummary& S = FSectionAreaSummary;
-  for (int Added = 0; FAddStations && Added < MhgMostAddedStations && std::isfinite(FWorstDepartureX) && Length > 0;
-       ++Added) {
+  if (!FAddStations || !std::isfinite(FWorstDepartureX) || !(Length > 0)) return;
+  // A station added between two others is made to the curve's area there, but the lines lofted
+  // through it bend on either side of it, and the hull may depart further off its curve beside it
+  // than it did without it: the next station, half way between it and its neighbour, takes the
+  // bend out. The yacht at 1.3 m swelled 2.0 times the tolerance between its stations at X 53.4
+  // and 58.6; a station at 56.0 took it to 2.36, the next at 54.7 to 1.67, and with four more it
+  // follows its curve within the tolerance; stopped at the first, the hull kept its swell. The
+  // search goes on past a hull further off (see MhgAddedStationsPast), and keeps the closest hull
+  // it made.
+  struct TAdded {
+    double Miss;
+    std::vector<double> Stations;
+    TSectionRequests Requests;
+    std::string Warning;
+    bool ShortAft, ShortFwd;
+    double WorstX;
+    THullOutside Outside;
+  };
+  const auto Current = [&] {
+    return TAdded{FHullMiss, StationPercents(), FSectionRequests, FGenerationWarning,
+                  FShortAft, FShortFwd,         FWorstDepartureX, HullOutsideForm(true)};
+  };
+  TAdded Closest = Current();
+  bool AtClosest = true;
+  int Past = 0;
+  for (int Added = 0; Added < MhgMostAddedStations && std::isfinite(FWorstDepartureX); ++Added) {
     const double WorstX = FWorstDepartureX;
     const std::vector<double> Before = StationPercents();
     // The stations either side of the worst section; beyond the outermost station, the curve's own
@@ -2122,11 +2158,6 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     if (Fwd - Aft < 2 * MhgAddedStationClearance * Length) break;
     double Percent = 0;
     if (!MhgStationPercent((Aft + Fwd) / 2, S, Box, Percent)) break;
-    const double FirstMiss = FHullMiss;
-    const std::string FirstWarning = FGenerationWarning;
-    const bool FirstShortAft = FShortAft, FirstShortFwd = FShortFwd;
-    const THullOutside First = HullOutsideForm(true);
-    const TSectionRequests Requests = FSectionRequests;
     std::vector<double> After = Before;
     // Beyond the aftmost station the new one comes first.
     After.insert(AftIndex == Before.size() ? After.begin() : After.begin() + static_cast<std::ptrdiff_t>(AftIndex) + 1,
@@ -2134,25 +2165,34 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
     FStationPercents = After;
     FGenerationWarning.clear();
     FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
-    bool Kept = false;
+    bool Sound = false;
     try {
       FitHullToCurve();
       if (FGeneratedSections.Count() > 0) {
         MeasureHullAgainstCurve();
-        Kept = FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First);
+        Sound = HullOutsideForm(true).NoWorseThan(Closest.Outside);
       }
     } catch (const std::exception&) {
     }
-    if (Kept) continue;
-    // The hull before the station was added is made again.
-    FStationPercents = Before;
-    RemakeSections(Requests);
-    FHullMiss = FirstMiss;
-    FGenerationWarning = FirstWarning;
-    FShortAft = FirstShortAft;
-    FShortFwd = FirstShortFwd;
+    if (Sound && FHullMiss < (Past > 0 ? MhgAddedStationsPastGain : 1.0) * Closest.Miss) {
+      Closest = Current();
+      AtClosest = true;
+      Past = 0;
+      continue;
+    }
+    AtClosest = false;
+    if (Sound && ++Past <= MhgAddedStationsPast && FHullMiss < MhgAddedStationsPastMiss * Closest.Miss) continue;
     break;
   }
+  if (AtClosest) return;
+  // The closest hull is made again.
+  FStationPercents = Closest.Stations;
+  RemakeSections(Closest.Requests);
+  FHullMiss = Closest.Miss;
+  FGenerationWarning = Closest.Warning;
+  FShortAft = Closest.ShortAft;
+  FShortFwd = Closest.ShortFwd;
+  FWorstDepartureX = Closest.WorstX;
 }
 
 void TCNMonohullGenerator::FitHullToCurve() {

@@ -606,9 +606,11 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       {4.5},
       // A centimetre below its deck: at 5.999 its lines stood 0.011 of the depth outside the deck by
       // the flat of side's end, and the generator now lofts no hull so close to the deck. Since the
-      // flat of side rises to the deck at X 61, the sections by the stem hold less than the curve asks
-      // (1.4 % of the largest at X 77.4), and it says so.
-      {5.99, 0.015},
+      // flat of side rises to the deck at X 61, the sections by the stem held less than the curve
+      // asks (1.4 % of the largest at X 77.4), and it said so: a station added at X 75.0 left the
+      // hull further off its curve, and the search stopped there. Two more, at 65.0 and 72.5, bring
+      // it closer than before, and with two more it follows its curve within 0.9 %.
+      {5.99},
   });
 }
 
@@ -675,6 +677,11 @@ TEST(ShippedSamples, TheYachtHoldsItsCurveOrSaysWhereItDoesNot) {
       // eight stations added (1.4 % with six, X 40.5).
       {1},
       {1.1},
+      // At 1.3 its sections swelled 2.0 % of the largest past the curve between its stations at
+      // X 53.4 and 58.6, where the middle body ends, and it said so: a station added half way
+      // between them left the hull further off its curve (2.36 times the tolerance), and the search
+      // stopped there. The next station, at 54.7, and four more keep it within 1 %.
+      {1.3},
   });
 }
 
