@@ -1353,6 +1353,10 @@ void TCNMonohullGenerator::MakeAgain(const THullRecipe& ARecipe) {
     FWaterlineToCurve = ARecipe.WaterlineToCurve;
     GenerateOnce();
   }
+  TakeMeasures(ARecipe);
+}
+
+void TCNMonohullGenerator::TakeMeasures(const THullRecipe& ARecipe) {
   FHullMiss = ARecipe.HullMiss;
   FWorstDepartureX = ARecipe.WorstDepartureX;
   FShoulderWithheld = ARecipe.ShoulderWithheld;
@@ -2118,20 +2122,8 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
   // follows its curve within the tolerance; stopped at the first, the hull kept its swell. The
   // search goes on past a hull further off (see MhgAddedStationsPast), and keeps the closest hull
   // it made.
-  struct TAdded {
-    double Miss;
-    std::vector<double> Stations;
-    TSectionRequests Requests;
-    std::string Warning;
-    bool ShortAft, ShortFwd;
-    double WorstX;
-    THullOutside Outside;
-  };
-  const auto Current = [&] {
-    return TAdded{FHullMiss, StationPercents(), FSectionRequests, FGenerationWarning,
-                  FShortAft, FShortFwd,         FWorstDepartureX, HullOutsideForm(true)};
-  };
-  TAdded Closest = Current();
+  THullRecipe Closest = Recipe();
+  THullOutside ClosestOutside = HullOutsideForm(true);
   bool AtClosest = true;
   int Past = 0;
   for (int Added = 0; Added < MhgMostAddedStations && std::isfinite(FWorstDepartureX); ++Added) {
@@ -2170,29 +2162,27 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
       FitHullToCurve();
       if (FGeneratedSections.Count() > 0) {
         MeasureHullAgainstCurve();
-        Sound = HullOutsideForm(true).NoWorseThan(Closest.Outside);
+        Sound = HullOutsideForm(true).NoWorseThan(ClosestOutside);
       }
     } catch (const std::exception&) {
     }
-    if (Sound && FHullMiss < (Past > 0 ? MhgAddedStationsPastGain : 1.0) * Closest.Miss) {
-      Closest = Current();
+    if (Sound && FHullMiss < (Past > 0 ? MhgAddedStationsPastGain : 1.0) * Closest.HullMiss) {
+      Closest = Recipe();
+      ClosestOutside = HullOutsideForm(true);
       AtClosest = true;
       Past = 0;
       continue;
     }
     AtClosest = false;
-    if (Sound && ++Past <= MhgAddedStationsPast && FHullMiss < MhgAddedStationsPastMiss * Closest.Miss) continue;
+    if (Sound && ++Past <= MhgAddedStationsPast && FHullMiss < MhgAddedStationsPastMiss * Closest.HullMiss) continue;
     break;
   }
   if (AtClosest) return;
-  // The closest hull is made again.
+  // The closest hull is made again, its stations and their requests as they were, and so are its
+  // measures.
   FStationPercents = Closest.Stations;
-  RemakeSections(Closest.Requests);
-  FHullMiss = Closest.Miss;
-  FGenerationWarning = Closest.Warning;
-  FShortAft = Closest.ShortAft;
-  FShortFwd = Closest.ShortFwd;
-  FWorstDepartureX = Closest.WorstX;
+  RemakeSections(Closest.Sections);
+  TakeMeasures(Closest);
 }
 
 void TCNMonohullGenerator::FitHullToCurve() {

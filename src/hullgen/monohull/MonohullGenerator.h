@@ -449,6 +449,8 @@ private:
   THullRecipe Recipe() const;
   // Makes the hull of ARecipe again, with every measure of it as it was.
   void MakeAgain(const THullRecipe& ARecipe);
+  // Takes the measures of the hull ARecipe made (how far it departs from its curve, and where).
+  void TakeMeasures(const THullRecipe& ARecipe);
   // GenerateSections, remembering what the sections were asked for.
   void MakeSections(const std::vector<double>& AAreaCorrections, std::vector<double>* ACapacities);
   // The sections made again as ARequests asked them, and the hull lofted through them.
