@@ -403,7 +403,10 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
   // A span held above the keel that its chord has not held in the passes (FollowKeel) follows the
   // keel line's slope, in profile, where its end stands on the keel: a buttock by the closed
   // ship's stern at 1.8 m ran on its chord between two stations where it stands on the rising
-  // stern's profile, which bulges above that chord, and lay 0.015 m below it.
+  // stern's profile, which bulges above that chord, and lay 0.015 m below it. An end stands on the
+  // profile within two thousandths of the depth: at 2.2 m the same ship's buttock at Y 2 left the
+  // station at X 26.9 0.007 m (0.0012 of the depth) above the keel, ran on its chord towards the
+  // flat of bottom and lay 0.008 m below the stern's profile at X 27.95.
   // Where that rate across the breadth or the height is more than three times a neighbouring
   // span's own (where a monotone cubic turns back), the end's derivative is shortened along the
   // line instead: the top waterline by the small ship's stem at 1.0 m, held to the deck's slope
@@ -421,7 +424,7 @@ void LimitCrossingOvershoot(std::unique_ptr<TBSpline>& ACurve, const std::vector
     const auto W = LoftKeelAt(*AKeel, APoints[I].X, Axis);
     const auto ProfileSlope = LoftKeelSlopeAt(*AKeel, APoints[I].X, 5e-3 * (ABox->MaxX - ABox->MinX), Axis);
     const bool OnProfile =
-        W && ProfileSlope && std::fabs(LoftAxisValue(APoints[I], Axis) - *W) < 1e-3 * (ABox->MaxZ - ABox->MinZ);
+        W && ProfileSlope && std::fabs(LoftAxisValue(APoints[I], Axis) - *W) < 2e-3 * (ABox->MaxZ - ABox->MinZ);
     if (Axis == 2 && !OnProfile) return AlongChord;
     const double Slope = OnProfile ? *ProfileSlope : LoftAxisValue(Chord, Axis) / Chord.X;
     const double Across = Slope * D[I].X;

@@ -611,6 +611,11 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // hull further off its curve, and the search stopped there. Two more, at 65.0 and 72.5, bring
       // it closer than before, and with two more it follows its curve within 0.9 %.
       {5.99},
+      // At 2.2 its sections aft of the middle body held 1.76 % of the largest more than the curve
+      // asks (X 25.4), and it said so: the station that brought them closer (X 26.9) carried its
+      // buttock at Y 2 0.0014 of the depth below the stern's profile at X 27.95, and was refused.
+      // Held to the profile's slope there, the buttock keeps above it and the hull within 1 %.
+      {2.2},
   });
 }
 
