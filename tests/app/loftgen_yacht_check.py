@@ -77,11 +77,11 @@ def measure(hulvane, document, folder, settings, warned=False):
         sys.exit("too few calculation sections: %d" % count)
     if len(values) != 3 + 2 * count:
         sys.exit("expected %d numbers, read %d" % (3 + 2 * count, len(values)))
-    values = values[1:]
-    stations = sorted((values[2 + 2 * i], values[3 + 2 * i]) for i in range(count))
+    volume, lcb, sections = values[1], values[2], values[3:]
+    stations = sorted(zip(sections[0::2], sections[1::2]))
     if warned:
-        return values[0], values[1], stations, warnings
-    return values[0], values[1], stations
+        return volume, lcb, stations, warnings
+    return volume, lcb, stations
 
 
 def integrate(stations):
@@ -90,6 +90,13 @@ def integrate(stations):
         v += (x1 - x0) * (a0 + a1) / 2
         m += (x1 - x0) * (a0 * x0 + a1 * x1) / 2
     return v, (m / v if v else 0)
+
+
+def prismatic(stations, v):
+    """The prismatic coefficient of the sections: their volume over their largest area and the
+    length between the first and the last."""
+    largest = max(area for _, area in stations)
+    return v / (largest * (stations[-1][0] - stations[0][0]))
 
 
 def check_sections(stations, v, centre, volume, lcb, length, failures):
@@ -124,8 +131,7 @@ def main():
     v, centre = integrate(stations)
     wetted = [x for x, area in stations if area > 0]
     aft, fwd = min(x for x, _ in stations), max(x for x, _ in stations)
-    largest = max(area for _, area in stations)
-    cp = v / (largest * (fwd - aft))
+    cp = prismatic(stations, v)
     print("at 7.5: sections %d from X %.3f to %.3f: volume %.2f centre %.3f, Cp %.4f; hydrostatics %.2f %.3f"
           % (len(stations), aft, fwd, v, centre, cp, volume, lcb))
     check_sections(stations, v, centre, volume, lcb, length, failures)
@@ -143,8 +149,7 @@ def main():
     for draught in (4.8, 1.2):
         volume, lcb, stations = measure(hulvane, document, folder, ["G.DesignDraught = %g" % draught])
         v, centre = integrate(stations)
-        largest = max(area for _, area in stations)
-        cp = v / (largest * (max(x for x, _ in stations) - min(x for x, _ in stations)))
+        cp = prismatic(stations, v)
         print("at %g: sections %d: volume %.2f centre %.3f, Cp %.4f; hydrostatics %.2f %.3f"
               % (draught, len(stations), v, centre, cp, volume, lcb))
         check_sections(stations, v, centre, volume, lcb, length, failures)
