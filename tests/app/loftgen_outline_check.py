@@ -83,9 +83,12 @@ CASES = [
     ("loftgen_closed.geo", 1.9, False),
     ("loftgen_closed.geo", 4.5, False),
     # At 1.0 m its top waterline bowed 0.008 m out past the deck at X 69.7; since its flat of side
-    # runs up to the deck, its sections where the flat of bottom begins hold a little more than the
-    # curve asks (which it says).
-    ("loftgen_closed.geo", 1.0, True),
+    # runs up to the deck, its sections where the flat of bottom begins held a little more than the
+    # curve asks (which it said) until its stations' stretches were fitted to the curve as well.
+    ("loftgen_closed.geo", 1.0, False),
+    # At 1.35 m its sections beside the middle body hold 2.3 % of the largest less than the curve
+    # asks, which it says (exit 1); its lines still keep within the outline.
+    ("loftgen_closed.geo", 1.35, True),
     # Its sides stand upright at the midship section up to the deck, which narrows forward of it:
     # at 7.95 m its design waterline, leaving the midship section along the length, stood 0.068 m
     # outside the deck at X 55 (0.019 m when it left along the deck but still bowed out).

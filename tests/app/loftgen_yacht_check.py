@@ -17,7 +17,7 @@ At 4.8 m, where the sections by the stem once fell 3.0 % and then 1.7 % of the l
 curve, and at 1.2 m, where those forward of the midship section once fell 2.0 % short, the runs exit
 0 without a warning, their sections agree with the hydrostatics and make the prismatic coefficient
 asked for.
-A hull that does not follow its curve within a percent (the closed small ship at 1.3 m, given as
+A hull that does not follow its curve within a percent (the closed small ship at 2.35 m, given as
 the last two arguments) must exit 1 with one warning naming the section that departs most, what it
 holds and what the curve asks there. The section it names must hold what it says (the calculation
 sections either side, interpolated), and it may depart no more than 2 % of the largest section.

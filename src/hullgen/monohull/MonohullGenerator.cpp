@@ -199,16 +199,22 @@ constexpr double MhgAddedStationClearance = 0.01;
 // each leaving the hull no further off than this many times the closest hull it made.
 constexpr int MhgAddedStationsPast = 2;
 constexpr double MhgAddedStationsPastMiss = 1.5;
-// A hull made past such stations is kept only when it comes at least a tenth closer to its curve
-// than the closest hull before them: the more stations, the more the lines bend between them, and a
-// hull only just closer by this measure may well be no better a hull. Ship-two, its waterlines a
-// quarter apart, came 8 % closer (2.11 to 1.95 times the tolerance, still off its curve) with two
-// stations by its stem, and its waterlines at Z 1.25 and 1.5 crossed 0.018 m in plan between the
-// stations at X 73.1 and 76.4.
-constexpr double MhgAddedStationsPastGain = 0.9;
+// A hull made past such stations, or fitted again with its stretches held (AskStretchesTheirCurve),
+// is kept while still off its curve only when it comes at least a tenth closer to it than the hull
+// before: the more stations, the more the lines bend between them, and a hull only just closer by
+// this measure may well be no better a hull. Ship-two, its waterlines a quarter apart, came 8 %
+// closer (2.11 to 1.95 times the tolerance) with two stations past by its stem, and 5 % closer
+// (2.11 to 2.00) fitted with its stretches held; both times its waterlines at Z 1.25 and 1.5
+// crossed 0.018 m in plan between the stations at X 73.1 and 76.4.
+constexpr double MhgCloserGain = 0.9;
 
 // The stations along the length at which the corrections measure the lofted hull's sections.
 constexpr int MhgCorrectionSteps = 96;
+// How far (of the largest section) a station's stretch may hold on average more or less than the
+// curve asks there when the fit holds the stretches too (see AskStretchesTheirCurve): a third of
+// the tolerance a single section is held to, since the lines bend between the stations and the
+// sections there depart further than their stretch's mean.
+constexpr double MhgStretchDeparture = 3e-3;
 // Passes of the fit's corrections without a closer hull after which it stops.
 constexpr int MhgStalledPasses = 5;
 
@@ -1110,10 +1116,11 @@ void TCNMonohullGenerator::ClearGenerated() {
 }
 
 void TCNMonohullGenerator::Generate() {
-  FAddStations = FShoulderAsCurve = FWaterlineToCurve = false;
+  FAddStations = FShoulderAsCurve = FWaterlineToCurve = FFitStretches = false;
   GenerateToCurve();
   AskShoulderItsCurve();
   AskWaterlineItsCurve();
+  AskStretchesTheirCurve();
 }
 
 void TCNMonohullGenerator::GenerateToCurve() {
@@ -1133,9 +1140,13 @@ void TCNMonohullGenerator::AskShoulderItsCurve() {
   // The hull is made again so only where what was withheld could make up its miss beyond the
   // tolerance (both in multiples of it), and kept when it follows its curve more closely and stands
   // no further outside its form, below it or across its lines; else the first hull is made again.
+  // The kept hull keeps the flag it was made with: a later search that goes back to it makes it
+  // again as it was. Made again with its shoulder held to a fair section's fill, the closed ship's
+  // hull at 2.35 m departed 2.4 % of its largest section from its curve where the hull measured
+  // (and named in the warning) departed 1.4 %.
   if (!(FHullMiss > 1) || !(FShoulderWithheld > FHullMiss - 1)) return;
   KeepCloserHull([this] {
-    const MhgFlagWhile AsCurve(FShoulderAsCurve);
+    FShoulderAsCurve = true;
     GenerateToCurve();
   });
 }
@@ -1165,7 +1176,29 @@ void TCNMonohullGenerator::AskWaterlineItsCurve() {
   });
 }
 
-void TCNMonohullGenerator::KeepCloserHull(const std::function<void()>& AMake) {
+void TCNMonohullGenerator::AskStretchesTheirCurve() {
+  // The fit corrects the stations' requests until the hull holds the curve's volume and centre,
+  // and stops there: a station's stretch may then hold on average a little more or less than the
+  // curve asks, and the station search, led by where such a hull departs most, may add stations
+  // where they do not help. The closed small ship at 1.3 m swelled 1.9 % of its largest section
+  // past its curve aft of its station at X 19.7 and sagged 1.8 % forward of it; the station added
+  // aft of it left the hull further off (4.6 times the tolerance) and the search stopped there. A
+  // hull still off its curve is made once more, its fit holding every station's stretch to the
+  // curve on average as well (within MhgStretchDeparture of the largest section), and kept when it
+  // follows its curve more closely and stands no further outside its form, below it or across its
+  // lines (by a tenth, while still off its curve: see MhgCloserGain); else the first hull is made
+  // again. The closed ship then departs most forward of the station, where stations added at
+  // X 23.1, 17.7, 18.7 and 21.4 keep it within 1 %.
+  if (!(FHullMiss > 1)) return;
+  KeepCloserHull(
+      [this] {
+        const MhgFlagWhile Stretches(FFitStretches), Adding(FAddStations);
+        GenerateOnce();
+      },
+      MhgCloserGain);
+}
+
+void TCNMonohullGenerator::KeepCloserHull(const std::function<void()>& AMake, double AGain) {
   const double FirstMiss = FHullMiss;
   const THullOutside First = HullOutsideForm(true);
   const THullRecipe FirstHull = Recipe();
@@ -1173,7 +1206,8 @@ void TCNMonohullGenerator::KeepCloserHull(const std::function<void()>& AMake) {
   try {
     FGenerationWarning.clear();
     AMake();
-    if (FHullMiss > 0 && FHullMiss < FirstMiss && HullOutsideForm(true).NoWorseThan(First)) return;
+    const bool Closer = FHullMiss > 0 && FHullMiss < (FHullMiss > 1 ? AGain : 1.0) * FirstMiss;
+    if (Closer && HullOutsideForm(true).NoWorseThan(First)) return;
   } catch (const std::exception&) {
   }
   MakeAgain(FirstHull);
@@ -1337,20 +1371,15 @@ void TCNMonohullGenerator::MakeAgain(const THullRecipe& ARecipe) {
   FFirstRunVolume = ARecipe.FirstRunVolume;
   FHeldAft = ARecipe.HeldAft;
   FHeldFwd = ARecipe.HeldFwd;
+  FShoulderAsCurve = ARecipe.ShoulderAsCurve;
+  FWaterlineToCurve = ARecipe.WaterlineToCurve;
   const MhgFlagWhile Again(FRegenerating);
   {
-    const bool AsCurve = FShoulderAsCurve;
     struct TRemaking {
       TCNMonohullGenerator& G;
-      bool AsCurve;
-      ~TRemaking() {
-        G.FRemaking = nullptr;
-        G.FShoulderAsCurve = AsCurve;
-      }
-    } Remaking{*this, AsCurve};
+      ~TRemaking() { G.FRemaking = nullptr; }
+    } Remaking{*this};
     FRemaking = &ARecipe;
-    FShoulderAsCurve = ARecipe.ShoulderAsCurve;
-    FWaterlineToCurve = ARecipe.WaterlineToCurve;
     GenerateOnce();
   }
   TakeMeasures(ARecipe);
@@ -2166,7 +2195,7 @@ void TCNMonohullGenerator::GenerateHullToCurve() {
       }
     } catch (const std::exception&) {
     }
-    if (Sound && FHullMiss < (Past > 0 ? MhgAddedStationsPastGain : 1.0) * Closest.HullMiss) {
+    if (Sound && FHullMiss < (Past > 0 ? MhgCloserGain : 1.0) * Closest.HullMiss) {
       Closest = Recipe();
       ClosestOutside = HullOutsideForm(true);
       AtClosest = true;
@@ -2284,18 +2313,7 @@ void TCNMonohullGenerator::FitHullToCurve() {
       if (MaxPasses == 1) return;
       for (int I = 0; I <= Steps; ++I) Hull[I] = OnCurve(I) ? HullSectionArea(Box.MinX + I * Step) : 0;
       Integrate(Hull, Volume, Centre);
-      const double Miss = std::max(std::fabs(Volume / TargetVolume - 1) / VolumeTolerance,
-                                   std::fabs(Centre - TargetCentre) / CentreTolerance);
-      if (Miss < BestMiss) {
-        BestMiss = Miss;
-        Best = Corrections;
-        BestVolume = Volume;
-        BestCentre = Centre;
-        Unimproved = 0;
-      } else if (++Unimproved >= MhgStalledPasses) {
-        break;
-      }
-      if (Miss <= 1) return;
+      // What each station's stretch (half-way to its neighbours) holds less than the curve asks.
       std::vector<double> Shortfall(Stations.size(), 0.0), Width(Stations.size(), 0.0);
       for (size_t J = 0; J < Stations.size(); ++J) {
         const double Lo = J == 0 ? Box.MinX : (Stations[J - 1].X + Stations[J].X) / 2;
@@ -2308,6 +2326,22 @@ void TCNMonohullGenerator::FitHullToCurve() {
           Shortfall[J] += Overlap * ((Curve[I] - Hull[I]) + (Curve[I + 1] - Hull[I + 1])) / 2;
         }
       }
+      double Miss = std::max(std::fabs(Volume / TargetVolume - 1) / VolumeTolerance,
+                             std::fabs(Centre - TargetCentre) / CentreTolerance);
+      if (FFitStretches)
+        for (size_t J = 0; J < Stations.size(); ++J)
+          if (Width[J] > 0 && !Frozen[Stations[J].Index])
+            Miss = std::max(Miss, std::fabs(Shortfall[J] / Width[J]) / (MhgStretchDeparture * S.MaxSectionArea));
+      if (Miss < BestMiss) {
+        BestMiss = Miss;
+        Best = Corrections;
+        BestVolume = Volume;
+        BestCentre = Centre;
+        Unimproved = 0;
+      } else if (++Unimproved >= MhgStalledPasses) {
+        break;
+      }
+      if (Miss <= 1) return;
       // What a station cannot take (its section would leave the form, or it cannot be generated)
       // passes to its neighbour towards the middle body, which keeps the centre where it was.
       size_t Middle = 0;

@@ -389,10 +389,14 @@ private:
   // Generate again with the design waterline passing also through sections made to the curve near
   // the ends, where the hull left by the others is still off its curve.
   void AskWaterlineItsCurve();
+  // Generate again, stations added, with every station's stretch fitted to the curve on average as
+  // well as the hull to its volume and centre, where the hull left by the others is still off its
+  // curve.
+  void AskStretchesTheirCurve();
   // Makes the hull again by AMake and keeps it when it follows its curve more closely than the hull
-  // it had and stands no further outside its form, below it or across its lines; else makes the
-  // hull it had again from its recipe.
-  void KeepCloserHull(const std::function<void()>& AMake);
+  // it had (while still off it, by AGain of the first hull's miss) and stands no further outside its
+  // form, below it or across its lines; else makes the hull it had again from its recipe.
+  void KeepCloserHull(const std::function<void()>& AMake, double AGain = 1);
   // Whether the curve asks at X as much as the shoulder of the body holds (MhgShoulder of the
   // largest section or more).
   bool OnShoulder(double X) const;
@@ -530,8 +534,10 @@ private:
   double FWorstDepartureX = std::numeric_limits<double>::quiet_NaN();
   // While the hull is made with stations added where it departs from its curve.
   bool FAddStations = false;
-  // While the stations on the shoulder of the body are asked all the curve asks there, however much
-  // of their frame that fills; and the most the last hull made withheld from one of them so, in
+  // While the fit holds each station's stretch to the curve on average (see AskStretchesTheirCurve).
+  bool FFitStretches = false;
+  // Whether the stations on the shoulder of the body are asked all the curve asks there, however
+  // much of their frame that fills (as the hull in hand was made); and the most the last hull made withheld from one of them so, in
   // multiples of the tolerance a section may depart from its curve (see AskShoulderItsCurve).
   bool FShoulderAsCurve = false;
   double FShoulderWithheld = 0;

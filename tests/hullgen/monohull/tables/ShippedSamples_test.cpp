@@ -599,10 +599,11 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // At 1.0 its lines, 0.0046 of the depth outside the outline by the stem before they were held
       // within it above the draught and 0.0018 before the holds between the stations were shortened
       // where they turned a line back (see the small ship), keep within the thousandth. With the flat
-      // of side run up to the deck its sections where the flat of bottom begins hold a little more
-      // than the curve asks (1.05 % of the largest at X 30.0 by the generation's own finer cuts),
-      // and it says so.
-      {1.0, 0.011},
+      // of side run up to the deck its sections where the flat of bottom begins held a little more
+      // than the curve asks (1.05 % of the largest at X 30.0 by the generation's own finer cuts), and
+      // it said so; fitted with every station's stretch held to the curve as well, it keeps within
+      // 1 %.
+      {1.0},
       {4.5},
       // A centimetre below its deck: at 5.999 its lines stood 0.011 of the depth outside the deck by
       // the flat of side's end, and the generator now lofts no hull so close to the deck. Since the
@@ -616,6 +617,17 @@ TEST(ShippedSamples, TheClosedSmallShipHoldsItsCurveOrSaysWhereItDoesNot) {
       // buttock at Y 2 0.0014 of the depth below the stern's profile at X 27.95, and was refused.
       // Held to the profile's slope there, the buttock keeps above it and the hull within 1 %.
       {2.2},
+      // At 1.3 its sections swelled 1.94 % of the largest past the curve aft of its station at
+      // X 19.7 (X 18.9) and sagged 1.8 % forward of it, and it said so: the station added aft of it
+      // left the hull further off, and the search stopped there. Fitted with every station's stretch
+      // held to the curve as well, the hull departs most forward of the station, and four stations
+      // added there and aft of it keep it within 1 %.
+      {1.3},
+      // At 2.35 its sections beside the middle body hold 1.4 % of the largest less than the curve
+      // asks (X 31.4), and it says so. Its hull was once made again after it had been measured with
+      // its shoulder's stations held to a fair section's fill, where the measured hull had asked them
+      // all the curve asks: it departed 2.4 % (X 33.9), and not where the warning said.
+      {2.35, 0.015},
   });
 }
 
