@@ -215,6 +215,11 @@ constexpr int MhgCorrectionSteps = 96;
 // the tolerance a single section is held to, since the lines bend between the stations and the
 // sections there depart further than their stretch's mean.
 constexpr double MhgStretchDeparture = 3e-3;
+// How far off its curve (in multiples of the tolerance) a hull may be for that search to run: the
+// hulls of the samples it brings within the tolerance were at most 1.94 times it off, and the
+// generator tests' small networks, which rarely follow their curves, took about twice as long
+// with every hull still off its curve searched again, and a third longer with this bound.
+constexpr double MhgStretchesMiss = 2;
 // Passes of the fit's corrections without a closer hull after which it stops.
 constexpr int MhgStalledPasses = 5;
 
@@ -1187,9 +1192,9 @@ void TCNMonohullGenerator::AskStretchesTheirCurve() {
   // curve on average as well (within MhgStretchDeparture of the largest section), and kept when it
   // follows its curve more closely and stands no further outside its form, below it or across its
   // lines (by a tenth, while still off its curve: see MhgCloserGain); else the first hull is made
-  // again. The closed ship then departs most forward of the station, where stations added at
+  // again. Only a hull less than MhgStretchesMiss times its tolerance off is made so. The closed ship then departs most forward of the station, where stations added at
   // X 23.1, 17.7, 18.7 and 21.4 keep it within 1 %.
-  if (!(FHullMiss > 1)) return;
+  if (!(FHullMiss > 1) || !(FHullMiss < MhgStretchesMiss)) return;
   KeepCloserHull(
       [this] {
         const MhgFlagWhile Stretches(FFitStretches), Adding(FAddStations);
