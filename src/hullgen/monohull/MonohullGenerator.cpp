@@ -1192,8 +1192,9 @@ void TCNMonohullGenerator::AskStretchesTheirCurve() {
   // curve on average as well (within MhgStretchDeparture of the largest section), and kept when it
   // follows its curve more closely and stands no further outside its form, below it or across its
   // lines (by a tenth, while still off its curve: see MhgCloserGain); else the first hull is made
-  // again. Only a hull less than MhgStretchesMiss times its tolerance off is made so. The closed ship then departs most forward of the station, where stations added at
-  // X 23.1, 17.7, 18.7 and 21.4 keep it within 1 %.
+  // again. Only a hull less than MhgStretchesMiss times its tolerance off is made so. Fitted so,
+  // the closed ship is at first further off (2.40 times the tolerance) but departs most forward of
+  // the station, where stations added at X 23.1, 17.7, 18.7 and 21.4 keep it within 1 %.
   if (!(FHullMiss > 1) || !(FHullMiss < MhgStretchesMiss)) return;
   KeepCloserHull(
       [this] {

@@ -537,8 +537,9 @@ private:
   // While the fit holds each station's stretch to the curve on average (see AskStretchesTheirCurve).
   bool FFitStretches = false;
   // Whether the stations on the shoulder of the body are asked all the curve asks there, however
-  // much of their frame that fills (as the hull in hand was made); and the most the last hull made withheld from one of them so, in
-  // multiples of the tolerance a section may depart from its curve (see AskShoulderItsCurve).
+  // much of their frame that fills (as the hull in hand was made); and the most the last hull made
+  // withheld from one of them so, in multiples of the tolerance a section may depart from its curve
+  // (see AskShoulderItsCurve).
   bool FShoulderAsCurve = false;
   double FShoulderWithheld = 0;
   // While the design waterline is made to pass through sections generated to the curve at three
